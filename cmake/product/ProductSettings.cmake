@@ -1,0 +1,83 @@
+# Checking and scrambling of the product settings, shared by product/ and its tests.
+
+# palvern_check_product_settings(): stops with a message naming the setting when one of the
+# product settings has the wrong form, or when the links would never open because an address
+# lacks the site marker.
+function(palvern_check_product_settings)
+    string(LENGTH "${PALVERN_KEY_TEXT}" length)
+    if(NOT length EQUAL 17 OR NOT "${PALVERN_KEY_TEXT}" MATCHES "^[ -~]*$")
+        message(FATAL_ERROR
+            "PALVERN_KEY_TEXT must be exactly 17 printable ASCII characters, "
+            "not \"${PALVERN_KEY_TEXT}\" (${length} bytes).")
+    endif()
+    # Without a leading zero, the number's decimal rendering is the text as given.
+    if(NOT "${PALVERN_KEY_NUMBER}" MATCHES "^[1-9][0-9][0-9][0-9]$")
+        message(FATAL_ERROR
+            "PALVERN_KEY_NUMBER must be a four-digit number (1000 to 9999), "
+            "not \"${PALVERN_KEY_NUMBER}\".")
+    endif()
+    if(NOT "${PALVERN_KEY_LETTER}" MATCHES "^[A-Za-z]$")
+        message(FATAL_ERROR
+            "PALVERN_KEY_LETTER must be a single letter A-Z or a-z, "
+            "not \"${PALVERN_KEY_LETTER}\".")
+    endif()
+    if(NOT "${PALVERN_SITE_MARKER}" MATCHES "^[!-~]+$")
+        message(FATAL_ERROR
+            "PALVERN_SITE_MARKER must be a non-empty text of printable ASCII characters "
+            "without spaces, not \"${PALVERN_SITE_MARKER}\".")
+    endif()
+    # The program opens only addresses that contain the marker, ignoring case.
+    string(TOLOWER "${PALVERN_SITE_MARKER}" marker)
+    foreach(setting PALVERN_SITE PALVERN_MANUAL)
+        string(TOLOWER "${${setting}}" address)
+        string(FIND "${address}" "${marker}" found)
+        if(found EQUAL -1)
+            message(FATAL_ERROR
+                "${setting} (\"${${setting}}\") does not contain the site marker "
+                "PALVERN_SITE_MARKER (\"${PALVERN_SITE_MARKER}\"); the program would never "
+                "open it. Change one of them.")
+        endif()
+    endforeach()
+endfunction()
+
+# palvern_scramble_key(<out-var>): the 22-character scramble key, joined from its three pieces
+# as the program joins them.
+function(palvern_scramble_key out)
+    set(${out} "${PALVERN_KEY_TEXT}${PALVERN_KEY_NUMBER}${PALVERN_KEY_LETTER}" PARENT_SCOPE)
+endfunction()
+
+# palvern_scramble(<out-var> <plain> <key>): the stored form of a plain text. Each byte of the
+# plain text (its UTF-8 encoding, as the cache holds it) is combined by exclusive-or with the key
+# byte at the same position modulo the key's length and written as two lower-case hex digits.
+function(palvern_scramble out plain key)
+    string(HEX "${plain}" plain_hex)
+    string(HEX "${key}" key_hex)
+    string(LENGTH "${key}" key_length)
+    string(LENGTH "${plain_hex}" plain_digits)
+    set(stored "")
+    set(index 0)
+    set(offset 0)
+    while(offset LESS plain_digits)
+        math(EXPR key_offset "(${index} % ${key_length}) * 2")
+        string(SUBSTRING "${plain_hex}" ${offset} 2 plain_byte)
+        string(SUBSTRING "${key_hex}" ${key_offset} 2 key_byte)
+        math(EXPR value "0x${plain_byte} ^ 0x${key_byte}" OUTPUT_FORMAT HEXADECIMAL)
+        string(SUBSTRING "${value}" 2 -1 digits)
+        string(TOLOWER "${digits}" digits)
+        string(LENGTH "${digits}" digit_count)
+        if(digit_count EQUAL 1)
+            string(PREPEND digits "0")
+        endif()
+        string(APPEND stored "${digits}")
+        math(EXPR index "${index} + 1")
+        math(EXPR offset "${offset} + 2")
+    endwhile()
+    set(${out} "${stored}" PARENT_SCOPE)
+endfunction()
+
+# palvern_c_string(<out-var> <text>): the text's contents for a C++ string literal.
+function(palvern_c_string out text)
+    string(REPLACE "\\" "\\\\" text "${text}")
+    string(REPLACE "\"" "\\\"" text "${text}")
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
