@@ -1,0 +1,40 @@
+#include "platform/Clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace {
+
+QClipboard &DesktopClipboard()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        throw ClipboardError("Cannot open clipboard");
+    return *clipboard;
+}
+
+} // namespace
+
+QString SystemClipboard::Text() const
+{
+    const QMimeData *data = DesktopClipboard().mimeData(QClipboard::Clipboard);
+    if (!data || !data->hasText())
+        return {};
+    return data->text();
+}
+
+void SystemClipboard::SetText(const QString &text)
+{
+    QClipboard &clipboard = DesktopClipboard();
+    // A fresh QMimeData holding only the text: whatever the clipboard held before, in any
+    // format, goes.
+    auto *data = new QMimeData;
+    data->setText(text);
+    clipboard.setMimeData(data, QClipboard::Clipboard);
+    // The desktop may refuse the text (another program holds the clipboard, no clipboard
+    // service): read it back rather than report a copy that did not happen.
+    const QMimeData *now = clipboard.mimeData(QClipboard::Clipboard);
+    if (!now || !now->hasText() || now->text() != text)
+        throw ClipboardError("Cannot open clipboard");
+}

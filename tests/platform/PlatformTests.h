@@ -1,0 +1,7 @@
+#pragma once
+
+// Each test class of the platform layer, run by main.cpp in one program.
+int RunApplicationTests(int argc, char **argv);
+int RunArrowButtonTests(int argc, char **argv);
+int RunMemoEditTests(int argc, char **argv);
+int RunSystemClipboardTests(int argc, char **argv);

@@ -1,0 +1,89 @@
+#pragma once
+
+// Helpers that act on windows which come up while a test is blocked in a nested event loop
+// (a modal box, a drop-down menu), the way a user would.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// Polls from the event loop until find() gives a visible widget, then runs act() on it once.
+// Gives up after five seconds, so a window that never comes up fails the test's checks
+// instead of hanging it.
+inline void WhenUp(std::function<QWidget *()> find, std::function<void(QWidget *)> act)
+{
+    auto *timer = new QTimer(qApp);
+    auto polls = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
+        QWidget *widget = find();
+        const bool up = widget && widget->isVisible();
+        if (!up && ++*polls < 500)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (up)
+            act(widget);
+    });
+    timer->start(10);
+}
+
+struct SeenBox
+{
+    bool seen = false;
+    bool closedByKey = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+};
+
+// Answers the next modal dialog with a key press and records what it showed. A dialog that the
+// key does not close is closed afterwards (closedByKey tells which).
+inline std::shared_ptr<SeenBox> AnswerNextModal(Qt::Key key = Qt::Key_Return)
+{
+    auto seen = std::make_shared<SeenBox>();
+    WhenUp([] { return QApplication::activeModalWidget(); },
+           [seen, key](QWidget *widget) {
+               seen->seen = true;
+               seen->title = widget->windowTitle();
+               if (auto *box = qobject_cast<QMessageBox *>(widget)) {
+                   seen->text = box->text();
+                   seen->icon = box->icon();
+                   for (QAbstractButton *button : box->buttons())
+                       seen->buttons << button->text();
+               }
+               QPointer<QWidget> guard(widget);
+               QTest::keyClick(widget, key);
+               seen->closedByKey = !guard || !guard->isVisible();
+               if (guard && guard->isVisible())
+                   if (auto *dialog = qobject_cast<QDialog *>(guard.data()))
+                       dialog->reject();
+           });
+    return seen;
+}
+
+// Clicks the entry of the drop-down menu that comes up next.
+inline void ClickNextMenuEntry(const QString &actionName)
+{
+    WhenUp([] { return QApplication::activePopupWidget(); },
+           [actionName](QWidget *widget) {
+               auto *menu = qobject_cast<QMenu *>(widget);
+               QAction *entry = nullptr;
+               for (QAction *action : menu ? menu->actions() : QList<QAction *>())
+                   if (action->objectName() == actionName)
+                       entry = action;
+               if (!entry) {
+                   widget->close();
+                   return;
+               }
+               QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+           });
+}
