@@ -1,0 +1,14 @@
+#include "platform/Application.h"
+#include "platform/StartupGuard.h"
+#include "ui/MainFormUnit.h"
+
+int main(int argc, char *argv[])
+{
+    StartupGuard guard;
+    Application application(argc, argv);
+    guard.Release();
+
+    TFrmMain mainWindow;
+    mainWindow.show();
+    return Application::exec();
+}

@@ -1,0 +1,216 @@
+#include "ui/MainFormUnit.h"
+
+#include "conversion/EntitySubstitution.h"
+#include "platform/Application.h"
+#include "platform/ArrowButton.h"
+#include "platform/BusyCursor.h"
+#include "platform/Clipboard.h"
+#include "platform/MemoEdit.h"
+#include "product/ProductConstants.h"
+#include "ui_MainFormUnit.h"
+
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
+
+namespace {
+
+// The conversions work straight on the QString's UTF-16 code units, so no text changes
+// encoding on its way through and every code unit but the five characters comes back as it
+// went in.
+std::u16string_view CodeUnits(const QString &text)
+{
+    return {reinterpret_cast<const char16_t *>(text.utf16()),
+            static_cast<std::size_t>(text.size())};
+}
+
+QString EscapeText(const QString &text)
+{
+    const std::u16string_view in = CodeUnits(text);
+    QString out(static_cast<qsizetype>(EscapedLength(in)), Qt::Uninitialized);
+    EscapeInto(in, reinterpret_cast<char16_t *>(out.data()));
+    return out;
+}
+
+QString UnEscapeText(const QString &text)
+{
+    const std::u16string_view in = CodeUnits(text);
+    QString out(text.size(), Qt::Uninitialized);
+    auto *begin = reinterpret_cast<char16_t *>(out.data());
+    out.truncate(UnEscapeInto(in, begin) - begin);
+    return out;
+}
+
+} // namespace
+
+TFrmMain::TFrmMain(std::unique_ptr<Clipboard> clipboard, QWidget *parent)
+    : QMainWindow(parent)
+    , ui(std::make_unique<Ui::TFrmMain>())
+    , clipboard_(std::move(clipboard))
+{
+    ui->setupUi(this);
+    ui->lbUrl->setText(QString::fromUtf8(SiteHostName));
+
+    pmEscape = new QMenu(this);
+    pmEscape->addActions({ui->Escape1, ui->EscapeCopy1, ui->PasteEscapeCopy1});
+    ui->btnEscape->setMenu(pmEscape);
+    pmUnescape = new QMenu(this);
+    pmUnescape->addActions({ui->Unescape1, ui->UnescapeCopy1, ui->PasteUnescapeCopy1});
+    ui->btnUnescape->setMenu(pmUnescape);
+
+    // The source pane keeps its height when the window grows; the output pane takes the rest.
+    ui->Splitter1->setStretchFactor(0, 0);
+    ui->Splitter1->setStretchFactor(1, 1);
+    ui->Splitter1->SetLeadingSize(200);
+
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                    screen()->availableGeometry()));
+    ui->frameSource->memEdit()->setFocus();
+
+    ConnectHandlers();
+    FormCreate();
+}
+
+TFrmMain::~TFrmMain() = default;
+
+void TFrmMain::ConnectHandlers()
+{
+    connect(ui->btnEscape, &ArrowButton::clicked, this, [this] { Run(escapeAction_); });
+    connect(ui->btnUnescape, &ArrowButton::clicked, this, [this] { Run(unescapeAction_); });
+    connect(ui->Escape1, &QAction::triggered, this, &TFrmMain::Escape1Click);
+    connect(ui->EscapeCopy1, &QAction::triggered, this, &TFrmMain::EscapeCopy1Click);
+    connect(ui->PasteEscapeCopy1, &QAction::triggered, this, &TFrmMain::PasteEscapeCopy1Click);
+    connect(ui->Unescape1, &QAction::triggered, this, &TFrmMain::Unescape1Click);
+    connect(ui->UnescapeCopy1, &QAction::triggered, this, &TFrmMain::UnescapeCopy1Click);
+    connect(ui->PasteUnescapeCopy1, &QAction::triggered, this, &TFrmMain::PasteUnescapeCopy1Click);
+    connect(ui->Exit2, &QAction::triggered, this, &TFrmMain::Exit2Click);
+}
+
+void TFrmMain::FormCreate()
+{
+    if (!clipboard_)
+        clipboard_ = std::make_unique<SystemClipboard>();
+}
+
+void TFrmMain::Escape1Click()
+{
+    PickAction(ui->btnEscape, escapeAction_, ui->Escape1->text(), &TFrmMain::Escape);
+}
+
+void TFrmMain::EscapeCopy1Click()
+{
+    PickAction(ui->btnEscape, escapeAction_, ui->EscapeCopy1->text(), &TFrmMain::EscapeCopy);
+}
+
+void TFrmMain::PasteEscapeCopy1Click()
+{
+    PickAction(ui->btnEscape, escapeAction_, ui->PasteEscapeCopy1->text(),
+               &TFrmMain::PasteEscapeCopy);
+}
+
+void TFrmMain::Unescape1Click()
+{
+    PickAction(ui->btnUnescape, unescapeAction_, ui->Unescape1->text(), &TFrmMain::UnEscape);
+}
+
+void TFrmMain::UnescapeCopy1Click()
+{
+    PickAction(ui->btnUnescape, unescapeAction_, ui->UnescapeCopy1->text(),
+               &TFrmMain::UnEscapeCopy);
+}
+
+void TFrmMain::PasteUnescapeCopy1Click()
+{
+    PickAction(ui->btnUnescape, unescapeAction_, ui->PasteUnescapeCopy1->text(),
+               &TFrmMain::PasteUnEscapeCopy);
+}
+
+void TFrmMain::PickAction(ArrowButton *button, Action &current, const QString &caption,
+                          Action action)
+{
+    button->setText(caption);
+    current = action;
+    Run(action);
+}
+
+void TFrmMain::Run(Action action)
+{
+    Application::Guarded([&] { (this->*action)(); });
+}
+
+void TFrmMain::Escape()
+{
+    ConvertSource(&EscapeText);
+}
+
+void TFrmMain::UnEscape()
+{
+    ConvertSource(&UnEscapeText);
+}
+
+void TFrmMain::EscapeCopy()
+{
+    Escape();
+    SetClipboardText(ui->frameDest->memEdit()->Text());
+}
+
+void TFrmMain::UnEscapeCopy()
+{
+    UnEscape();
+    SetClipboardText(ui->frameDest->memEdit()->Text());
+}
+
+void TFrmMain::PasteEscapeCopy()
+{
+    PasteConvertCopy(&TFrmMain::EscapeCopy);
+}
+
+void TFrmMain::PasteUnEscapeCopy()
+{
+    PasteConvertCopy(&TFrmMain::UnEscapeCopy);
+}
+
+void TFrmMain::Exit2Click()
+{
+    close();
+}
+
+void TFrmMain::ConvertSource(QString (*convert)(const QString &))
+{
+    const BusyCursor busy;
+    const MemoEdit *source = ui->frameSource->memEdit();
+    MemoEdit *output = ui->frameDest->memEdit();
+    output->SetText(convert(source->Text()));
+    output->SetUsesCrlf(source->UsesCrlf());
+}
+
+void TFrmMain::PasteConvertCopy(Action convertCopy)
+{
+    const QString text = GetClipboardText();
+    if (text.isEmpty()) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Information"),
+                        QStringLiteral("There is no text on the Clipboard"), QMessageBox::Ok, this);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+        box.exec();
+        return;
+    }
+    ui->frameSource->memEdit()->SetText(text);
+    (this->*convertCopy)();
+}
+
+QString TFrmMain::GetClipboardText() const
+{
+    try {
+        return clipboard_->Text();
+    } catch (const std::exception &) {
+        // A clipboard that cannot be read holds no text for us.
+        return {};
+    }
+}
+
+void TFrmMain::SetClipboardText(const QString &text)
+{
+    clipboard_->SetText(text);
+}

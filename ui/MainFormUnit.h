@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/Clipboard.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class ArrowButton;
+class QMenu;
+
+namespace Ui {
+class TFrmMain;
+}
+
+// The working window: a source pane, an output pane, and two action buttons whose drop-down
+// menus choose whether the button converts only, or converts and copies the result to the
+// clipboard.
+class TFrmMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // The window talks to the desktop's clipboard unless it is given another one.
+    explicit TFrmMain(std::unique_ptr<Clipboard> clipboard = nullptr, QWidget *parent = nullptr);
+    ~TFrmMain() override;
+
+    // The drop-down menus' handlers: relabel the button, make the entry's action the button's
+    // current one, and run it.
+    void Escape1Click();
+    void EscapeCopy1Click();
+    void PasteEscapeCopy1Click();
+    void Unescape1Click();
+    void UnescapeCopy1Click();
+    void PasteUnescapeCopy1Click();
+
+    void FormCreate();
+
+    // The six actions a button can run. The copy and paste variants throw when the clipboard
+    // cannot be written; the buttons and menus hand that to the general error handler.
+    void Escape();
+    void EscapeCopy();
+    void PasteEscapeCopy();
+    void UnEscape();
+    void UnEscapeCopy();
+    void PasteUnEscapeCopy();
+
+    void Exit2Click();
+
+private:
+    using Action = void (TFrmMain::*)();
+
+    void ConnectHandlers();
+    void PickAction(ArrowButton *button, Action &current, const QString &caption, Action action);
+    void Run(Action action);
+    void ConvertSource(QString (*convert)(const QString &));
+    void PasteConvertCopy(Action convertCopy);
+
+    QString GetClipboardText() const;
+    void SetClipboardText(const QString &text);
+
+    std::unique_ptr<Ui::TFrmMain> ui;
+    QMenu *pmEscape = nullptr;
+    QMenu *pmUnescape = nullptr;
+    std::unique_ptr<Clipboard> clipboard_;
+    Action escapeAction_ = &TFrmMain::Escape;
+    Action unescapeAction_ = &TFrmMain::UnEscape;
+};
