@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 #include "platform/StartupGuard.h"
+#include "ui/AboutUnit.h"
 #include "ui/MainFormUnit.h"
 
 int main(int argc, char *argv[])
@@ -9,6 +10,9 @@ int main(int argc, char *argv[])
     guard.Release();
 
     TFrmMain mainWindow;
+    TAboutBox aboutBox(&mainWindow);
+    mainWindow.SetAboutBox(&aboutBox);
+
     mainWindow.show();
     return Application::exec();
 }

@@ -5,8 +5,12 @@
 #include "platform/ArrowButton.h"
 #include "platform/BusyCursor.h"
 #include "platform/Clipboard.h"
+#include "platform/LinkLabel.h"
 #include "platform/MemoEdit.h"
 #include "product/ProductConstants.h"
+#include "product/ResourceFactoryUnit.h"
+#include "product/UtilFunctions.h"
+#include "ui/AboutUnit.h"
 #include "ui_MainFormUnit.h"
 
 #include <QMenu>
@@ -15,6 +19,10 @@
 #include <QStyle>
 
 namespace {
+
+constexpr int ProductNameId = 2000;
+constexpr int OfficialSiteId = 3002;
+constexpr int OnlineManualId = 3003;
 
 // The conversions work straight on the QString's UTF-16 code units, so no text changes
 // encoding on its way through and every code unit but the five characters comes back as it
@@ -85,12 +93,23 @@ void TFrmMain::ConnectHandlers()
     connect(ui->UnescapeCopy1, &QAction::triggered, this, &TFrmMain::UnescapeCopy1Click);
     connect(ui->PasteUnescapeCopy1, &QAction::triggered, this, &TFrmMain::PasteUnescapeCopy1Click);
     connect(ui->Exit2, &QAction::triggered, this, &TFrmMain::Exit2Click);
+    connect(ui->About1, &QAction::triggered, this, &TFrmMain::About1Click);
+    connect(ui->OnlineManual1, &QAction::triggered, this, &TFrmMain::OnlineManual1Click);
+    connect(ui->lbUrl, &LinkLabel::Clicked, this, &TFrmMain::lbUrlClick);
 }
 
 void TFrmMain::FormCreate()
 {
     if (!clipboard_)
         clipboard_ = std::make_unique<SystemClipboard>();
+    resources_ = std::make_unique<TResourceFactory>();
+    setWindowTitle(resources_->GetString(ProductNameId) + QStringLiteral("  ") +
+                   QString::fromUtf8(ProgramVersion));
+}
+
+void TFrmMain::SetAboutBox(TAboutBox *aboutBox)
+{
+    aboutBox_ = aboutBox;
 }
 
 void TFrmMain::Escape1Click()
@@ -174,6 +193,22 @@ void TFrmMain::PasteUnEscapeCopy()
 void TFrmMain::Exit2Click()
 {
     close();
+}
+
+void TFrmMain::About1Click()
+{
+    if (aboutBox_)
+        aboutBox_->exec();
+}
+
+void TFrmMain::lbUrlClick()
+{
+    OpenUrl(resources_->GetString(OfficialSiteId), true);
+}
+
+void TFrmMain::OnlineManual1Click()
+{
+    OpenUrl(resources_->GetString(OnlineManualId), false);
 }
 
 void TFrmMain::ConvertSource(QString (*convert)(const QString &))

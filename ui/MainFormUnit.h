@@ -8,6 +8,8 @@
 
 class ArrowButton;
 class QMenu;
+class TAboutBox;
+class TResourceFactory;
 
 namespace Ui {
 class TFrmMain;
@@ -24,6 +26,9 @@ public:
     // The window talks to the desktop's clipboard unless it is given another one.
     explicit TFrmMain(std::unique_ptr<Clipboard> clipboard = nullptr, QWidget *parent = nullptr);
     ~TFrmMain() override;
+
+    // The About box that Help, About shows; created at start-up right after the window.
+    void SetAboutBox(TAboutBox *aboutBox);
 
     // The drop-down menus' handlers: relabel the button, make the entry's action the button's
     // current one, and run it.
@@ -47,6 +52,11 @@ public:
 
     void Exit2Click();
 
+    // The site label and the Help menu.
+    void About1Click();
+    void lbUrlClick();
+    void OnlineManual1Click();
+
 private:
     using Action = void (TFrmMain::*)();
 
@@ -63,6 +73,8 @@ private:
     QMenu *pmEscape = nullptr;
     QMenu *pmUnescape = nullptr;
     std::unique_ptr<Clipboard> clipboard_;
+    std::unique_ptr<TResourceFactory> resources_;
+    TAboutBox *aboutBox_ = nullptr;
     Action escapeAction_ = &TFrmMain::Escape;
     Action unescapeAction_ = &TFrmMain::UnEscape;
 };

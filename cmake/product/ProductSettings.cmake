@@ -26,6 +26,13 @@ function(palvern_check_product_settings)
             "PALVERN_SITE_MARKER must be a non-empty text of printable ASCII characters "
             "without spaces, not \"${PALVERN_SITE_MARKER}\".")
     endif()
+    # The mail link is "mailto:" and the address with a subject after it: the address must be
+    # one, without the characters that would end it or start the link's query.
+    if(NOT "${PALVERN_SUPPORT_MAIL}" MATCHES "^[^@?#&% \t]+@[^@?#&% \t]+$")
+        message(FATAL_ERROR
+            "PALVERN_SUPPORT_MAIL must be a mail address such as support@palvern.example, "
+            "not \"${PALVERN_SUPPORT_MAIL}\".")
+    endif()
     # The program opens only addresses that contain the marker, ignoring case.
     string(TOLOWER "${PALVERN_SITE_MARKER}" marker)
     foreach(setting PALVERN_SITE PALVERN_MANUAL)

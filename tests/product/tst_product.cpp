@@ -2,6 +2,7 @@
 #include "product/ResourceFactoryUnit.h"
 #include "product/StoredTexts.h"
 #include "product/UtilFunctions.h"
+#include "tests/support/UrlCatcher.h"
 
 #include <QDesktopServices>
 #include <QList>
@@ -27,24 +28,11 @@ QString Configured(const char *utf8)
 
 } // namespace
 
-// Stands in for the browser: keeps every address the desktop is asked to open.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-    Q_INVOKABLE void Open(const QUrl &url) { opened.append(url); }
-};
-
 class TestProduct : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
 
     void decodeEntry_data();
@@ -58,20 +46,8 @@ private slots:
     void openUrlTwiceOpensTwice();
 
 private:
-    UrlCatcher catcher_;
+    UrlCatcher catcher_{{"http", "https"}};
 };
-
-void TestProduct::initTestCase()
-{
-    QDesktopServices::setUrlHandler(u"http"_s, &catcher_, "Open");
-    QDesktopServices::setUrlHandler(u"https"_s, &catcher_, "Open");
-}
-
-void TestProduct::cleanupTestCase()
-{
-    QDesktopServices::unsetUrlHandler(u"http"_s);
-    QDesktopServices::unsetUrlHandler(u"https"_s);
-}
 
 void TestProduct::init()
 {

@@ -1,59 +1,16 @@
-// The main window, driven through its real widgets: clicks on the buttons and their arrow
-// strips, Alt mnemonics, the drop-down menus, the in-process clipboard and the message boxes.
+// The main window, driven through its real widgets: its layout and focus, the splitter, clicks
+// on the buttons and their arrow strips, Alt mnemonics and the drop-down menus.
 
-#include "platform/Application.h"
-#include "platform/ArrowButton.h"
-#include "platform/MemoEdit.h"
 #include "platform/Splitter.h"
 #include "tests/support/GuiDriver.h"
-#include "tests/support/ScriptedClipboard.h"
-#include "ui/FrameEditorUnit.h"
-#include "ui/MainFormUnit.h"
+#include "tests/ui/MainWindowFixture.h"
+#include "tests/ui/UiTests.h"
 
-#include <QClipboard>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QScreen>
 #include <QSplitterHandle>
 #include <QtTest>
-
-namespace {
-
-// The window with handles on the widgets a user touches.
-struct Window
-{
-    ScriptedClipboard *clipboard = new ScriptedClipboard;
-    TFrmMain window{std::unique_ptr<Clipboard>(clipboard)};
-
-    ArrowButton *button(const QString &name) const { return window.findChild<ArrowButton *>(name); }
-    MemoEdit *source() const { return window.findChild<TFrameEditor *>("frameSource")->memEdit(); }
-    MemoEdit *output() const { return window.findChild<TFrameEditor *>("frameDest")->memEdit(); }
-    QAction *action(const QString &name) const { return window.findChild<QAction *>(name); }
-
-    void Show()
-    {
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-    }
-};
-
-void ClickMainPart(QToolButton *button)
-{
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, button->height() / 2));
-}
-
-void ClickArrowStrip(ArrowButton *button)
-{
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->ArrowRect().center());
-}
-
-QString ClipboardText()
-{
-    return QGuiApplication::clipboard()->text();
-}
-
-} // namespace
 
 class TestMainForm : public QObject
 {
@@ -76,14 +33,6 @@ private slots:
     void doubleClickRunsTwice();
     void altMnemonicsRunCurrentAction_data();
     void altMnemonicsRunCurrentAction();
-    void pasteActions_data();
-    void pasteActions();
-    void pasteWithoutText_data();
-    void pasteWithoutText();
-    void refusedClipboardWrite_data();
-    void refusedClipboardWrite();
-    void lineBreakStyleCarriesToClipboard_data();
-    void lineBreakStyleCarriesToClipboard();
     void outputEditsAreReplaced();
     void exitClosesTheWindow();
 };
@@ -92,7 +41,10 @@ void TestMainForm::startsAsDesigned()
 {
     Window w;
     w.Show();
-    QCOMPARE(w.window.windowTitle(), QStringLiteral("Palvern"));
+    // Product name, two spaces, version; the window system is given exactly that.
+    const QString title = PALVERN_TEST_PRODUCT_NAME "  " PALVERN_TEST_VERSION;
+    QCOMPARE(w.window.windowTitle(), title);
+    QCOMPARE(w.window.windowHandle()->title(), title);
     QCOMPARE(w.window.size(), QSize(537, 413));
     const QRect screen = w.window.screen()->availableGeometry();
     QVERIFY(qAbs(w.window.geometry().center().x() - screen.center().x()) <= 1);
@@ -111,7 +63,7 @@ void TestMainForm::startsAsDesigned()
     QCOMPARE(w.button("btnEscape")->ArrowRect().width(), ArrowButton::ArrowWidth);
     QCOMPARE(w.button("btnEscape")->ArrowRect().right(), w.button("btnEscape")->width() - 1);
     QCOMPARE(w.window.findChild<QLabel *>("Label4")->text(), "It is a freeware!");
-    QCOMPARE(w.window.findChild<QLabel *>("lbUrl")->text(), "www.palvern.example");
+    QCOMPARE(w.window.findChild<QLabel *>("lbUrl")->text(), PALVERN_TEST_SITE_HOST);
 
     // The paste entries exist but users cannot pick them.
     const QStringList escapeEntries{"&Escape", "&Escape && Copy", "Paste && &Escape && Copy"};
@@ -442,202 +394,6 @@ void TestMainForm::altMnemonicsRunCurrentAction()
     QCOMPARE(w.source()->Text(), source);
 }
 
-void TestMainForm::pasteActions_data()
-{
-    QTest::addColumn<QString>("entry");
-    QTest::addColumn<QString>("clipboard");
-    QTest::addColumn<QString>("output");
-
-    QTest::newRow("paste, escape & copy") << "PasteEscapeCopy1"
-                                          << "<a & b>"
-                                          << "&lt;a &amp; b&gt;";
-    QTest::newRow("paste, unescape & copy") << "PasteUnescapeCopy1"
-                                            << "&lt;a &amp; b&gt;"
-                                            << "<a & b>";
-}
-
-void TestMainForm::pasteActions()
-{
-    QFETCH(QString, entry);
-    QFETCH(QString, clipboard);
-    QFETCH(QString, output);
-
-    Window w;
-    w.Show();
-    QGuiApplication::clipboard()->setText(clipboard);
-    w.source()->SetText("old source");
-    w.action(entry)->trigger();
-    QCOMPARE(w.source()->Text(), clipboard);
-    QCOMPARE(w.output()->Text(), output);
-    QCOMPARE(ClipboardText(), output);
-    QCOMPARE(w.button(entry.contains("Unescape") ? "btnUnescape" : "btnEscape")->text(),
-             w.action(entry)->text());
-}
-
-void TestMainForm::pasteWithoutText_data()
-{
-    QTest::addColumn<QString>("clipboard");
-    QTest::addColumn<bool>("refuseRead");
-    QTest::addColumn<Qt::Key>("answer");
-
-    QTest::newRow("empty text, Enter") << "empty" << false << Qt::Key_Return;
-    QTest::newRow("empty text, Esc") << "empty" << false << Qt::Key_Escape;
-    QTest::newRow("nothing at all") << "cleared" << false << Qt::Key_Return;
-    QTest::newRow("no plain text format") << "html only" << false << Qt::Key_Return;
-    QTest::newRow("clipboard cannot be read") << "text" << true << Qt::Key_Escape;
-}
-
-void TestMainForm::pasteWithoutText()
-{
-    QFETCH(QString, clipboard);
-    QFETCH(bool, refuseRead);
-    QFETCH(Qt::Key, answer);
-
-    Window w;
-    w.Show();
-    if (clipboard == "empty") {
-        QGuiApplication::clipboard()->setText(QString());
-    } else if (clipboard == "cleared") {
-        QGuiApplication::clipboard()->clear();
-    } else if (clipboard == "html only") {
-        auto *data = new QMimeData;
-        data->setData("text/html", "<b>bold</b>");
-        QGuiApplication::clipboard()->setMimeData(data);
-    } else {
-        QGuiApplication::clipboard()->setText("text");
-    }
-    const auto formats = [] {
-        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-        return data ? data->formats() : QStringList();
-    };
-    const QStringList formatsBefore = formats();
-    w.clipboard->refuseRead = refuseRead;
-    w.source()->SetText("source stays");
-    w.output()->SetText("output stays");
-
-    for (const QString entry : {"PasteEscapeCopy1", "PasteUnescapeCopy1"}) {
-        const auto seen = AnswerNextModal(answer);
-        w.action(entry)->trigger();
-        QVERIFY(seen->seen);
-        QCOMPARE(seen->title, "Information");
-        QCOMPARE(seen->text, "There is no text on the Clipboard");
-        QCOMPARE(seen->icon, QMessageBox::Information);
-        QCOMPARE(seen->buttons, QStringList{"OK"});
-        QVERIFY(seen->closedByKey);
-        QCOMPARE(w.source()->Text(), "source stays");
-        QCOMPARE(w.output()->Text(), "output stays");
-        QCOMPARE(w.clipboard->writes, 0);
-        QCOMPARE(formats(), formatsBefore);
-    }
-}
-
-void TestMainForm::refusedClipboardWrite_data()
-{
-    QTest::addColumn<QString>("how");
-    QTest::addColumn<QString>("source");
-    QTest::addColumn<QString>("output");
-
-    QTest::newRow("escape & copy picked") << "EscapeCopy1"
-                                          << "<x>"
-                                          << "&lt;x&gt;";
-    QTest::newRow("unescape & copy by Alt+U") << "Alt+U"
-                                              << "&lt;x&gt;"
-                                              << "<x>";
-    QTest::newRow("paste, escape & copy") << "PasteEscapeCopy1"
-                                          << "pasted <y>"
-                                          << "pasted &lt;y&gt;";
-}
-
-void TestMainForm::refusedClipboardWrite()
-{
-    QFETCH(QString, how);
-    QFETCH(QString, source);
-    QFETCH(QString, output);
-
-    Window w;
-    w.Show();
-    w.window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w.window));
-    if (how == "Alt+U") {
-        ClickNextMenuEntry("UnescapeCopy1");
-        ClickArrowStrip(w.button("btnUnescape"));
-    }
-    QGuiApplication::clipboard()->setText(how.startsWith("Paste") ? source : "untouched");
-    w.source()->SetText(how.startsWith("Paste") ? "old" : source);
-    w.clipboard->refuseWrite = true;
-
-    const auto seen = AnswerNextModal(Qt::Key_Return);
-    if (how == "Alt+U") {
-        QTest::keyClick(w.source(), Qt::Key_U, Qt::AltModifier);
-        QTRY_VERIFY(seen->seen);
-    } else if (how.startsWith("Paste")) {
-        w.action(how)->trigger();
-    } else {
-        ClickNextMenuEntry(how);
-        ClickArrowStrip(w.button("btnEscape"));
-    }
-    QTRY_VERIFY(seen->seen);
-    QCOMPARE(seen->text, "Cannot open clipboard.");
-    QCOMPARE(seen->title, "Palvern");
-    QCOMPARE(seen->icon, QMessageBox::Critical);
-    QCOMPARE(seen->buttons, QStringList{"OK"});
-    QCOMPARE(w.source()->Text(), source);
-    QCOMPARE(w.output()->Text(), output);
-    QCOMPARE(ClipboardText(), how.startsWith("Paste") ? source : "untouched");
-
-    // The program carries on: once the clipboard takes text again, the same button copies.
-    w.clipboard->refuseWrite = false;
-    ClickMainPart(w.button(how == "Alt+U" ? "btnUnescape" : "btnEscape"));
-    QTRY_COMPARE(ClipboardText(), output);
-}
-
-void TestMainForm::lineBreakStyleCarriesToClipboard_data()
-{
-    QTest::addColumn<QString>("pasted");
-    QTest::addColumn<QString>("copied");
-
-    QTest::newRow("CRLF stays CRLF") << "<a>\r\n<b>\r\n"
-                                     << "&lt;a&gt;\r\n&lt;b&gt;\r\n";
-    QTest::newRow("LF stays LF") << "<a>\n<b>\n"
-                                 << "&lt;a&gt;\n&lt;b&gt;\n";
-    QTest::newRow("lone CR and no-break space stay")
-        << QString::fromUtf8("a\rb\u00a0<") << QString::fromUtf8("a\rb\u00a0&lt;");
-}
-
-void TestMainForm::lineBreakStyleCarriesToClipboard()
-{
-    QFETCH(QString, pasted);
-    QFETCH(QString, copied);
-
-    Window w;
-    w.Show();
-    // Pasted by the user with Ctrl+V into the source pane, copied out by Escape & Copy.
-    QGuiApplication::clipboard()->setText(pasted);
-    w.source()->setFocus();
-    QTest::keyClick(w.source(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(w.source()->Text(), pasted);
-    ClickNextMenuEntry("EscapeCopy1");
-    ClickArrowStrip(w.button("btnEscape"));
-    QCOMPARE(ClipboardText(), copied);
-
-    // Select all and copy from the output pane gives the same text.
-    QGuiApplication::clipboard()->setText("untouched");
-    w.output()->setFocus();
-    QTest::keyClick(w.output(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(w.output(), Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(ClipboardText(), copied);
-
-    // A line typed into the source pane takes the pane's line breaks.
-    if (pasted.contains("\n")) {
-        w.source()->moveCursor(QTextCursor::End);
-        QTest::keyClick(w.source(), Qt::Key_Return);
-        QTest::keyClicks(w.source(), "c");
-        ClickMainPart(w.button("btnEscape"));
-        const QString lineBreak = pasted.contains("\r\n") ? "\r\n" : "\n";
-        QCOMPARE(ClipboardText(), copied + lineBreak + "c");
-    }
-}
-
 void TestMainForm::outputEditsAreReplaced()
 {
     Window w;
@@ -663,12 +419,8 @@ void TestMainForm::exitClosesTheWindow()
     QVERIFY(!w.window.isVisible());
 }
 
-int main(int argc, char *argv[])
+int RunMainFormTests(int argc, char **argv)
 {
-    Application application(argc, argv);
-    Application::setApplicationName(QStringLiteral("palvern"));
-    // The tests close the window themselves; the application must outlive them.
-    Application::setQuitOnLastWindowClosed(false);
     TestMainForm test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,0 +1,52 @@
+#pragma once
+
+// The main window as the program makes it, for the window layer's tests.
+
+#include "platform/ArrowButton.h"
+#include "platform/MemoEdit.h"
+#include "tests/support/ScriptedClipboard.h"
+#include "ui/AboutUnit.h"
+#include "ui/FrameEditorUnit.h"
+#include "ui/MainFormUnit.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+
+// The window, with its About box as the program makes them, and handles on the widgets a user
+// touches.
+struct Window
+{
+    ScriptedClipboard *clipboard = new ScriptedClipboard;
+    TFrmMain window{std::unique_ptr<Clipboard>(clipboard)};
+    TAboutBox aboutBox{&window};
+
+    Window() { window.SetAboutBox(&aboutBox); }
+
+    ArrowButton *button(const QString &name) const { return window.findChild<ArrowButton *>(name); }
+    MemoEdit *source() const { return window.findChild<TFrameEditor *>("frameSource")->memEdit(); }
+    MemoEdit *output() const { return window.findChild<TFrameEditor *>("frameDest")->memEdit(); }
+    QAction *action(const QString &name) const { return window.findChild<QAction *>(name); }
+
+    void Show()
+    {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+};
+
+inline void ClickMainPart(QToolButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, button->height() / 2));
+}
+
+inline void ClickArrowStrip(ArrowButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->ArrowRect().center());
+}
+
+inline QString ClipboardText()
+{
+    return QGuiApplication::clipboard()->text();
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+// Each test class of the window layer, run by main.cpp in one program.
+int RunMainFormTests(int argc, char **argv);
+int RunClipboardFlowTests(int argc, char **argv);
+int RunHelpMenuTests(int argc, char **argv);
+int RunAboutBoxTests(int argc, char **argv);

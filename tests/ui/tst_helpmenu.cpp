@@ -1,0 +1,82 @@
+// The site label and the Help menu: the addresses they open, and the About box shown modally.
+
+#include "tests/support/GuiDriver.h"
+#include "tests/support/UrlCatcher.h"
+#include "tests/ui/MainWindowFixture.h"
+#include "tests/ui/UiTests.h"
+
+#include <QLabel>
+#include <QtTest>
+
+class TestHelpMenu : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void siteLabelAndOnlineManual();
+    void helpAboutShowsTheBoxModally();
+};
+
+void TestHelpMenu::siteLabelAndOnlineManual()
+{
+    UrlCatcher catcher;
+    Window w;
+    w.Show();
+    w.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+
+    const QString site = "http://" PALVERN_TEST_SITE "?ver=" PALVERN_TEST_VERSION "&p=Palvern";
+    const QString manual = "http://" PALVERN_TEST_MANUAL "?ver=" PALVERN_TEST_VERSION;
+    auto *url = w.window.findChild<QLabel *>("lbUrl");
+    QCOMPARE(url->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(url, Qt::LeftButton, {}, QPoint(2, url->height() / 2));
+    QCOMPARE(catcher.opened, QList<QUrl>{QUrl(site)});
+
+    // Help, Online Manual from the keyboard: Alt+H opens the menu, O picks the entry.
+    WhenUp([] { return QApplication::activePopupWidget(); },
+           [](QWidget *menu) { QTest::keyClick(menu, Qt::Key_O); });
+    QTest::keyClick(w.source(), Qt::Key_H, Qt::AltModifier);
+    QTRY_COMPARE(catcher.opened.size(), 2);
+    QCOMPARE(catcher.opened[1], QUrl(manual));
+    QCOMPARE(catcher.opened[1].toString(), manual);
+
+    // Every click asks again and opens again.
+    QTest::mouseClick(url, Qt::LeftButton, {}, QPoint(2, url->height() / 2));
+    QCOMPARE(catcher.opened.size(), 3);
+    QCOMPARE(catcher.opened[2], QUrl(site));
+}
+
+void TestHelpMenu::helpAboutShowsTheBoxModally()
+{
+    Window w;
+    w.Show();
+    w.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+
+    QWidget *modal = nullptr;
+    bool windowBlocked = false;
+    bool closedByEnter = false;
+    WhenUp([] { return QApplication::activeModalWidget(); },
+           [&](QWidget *dialog) {
+               modal = dialog;
+               windowBlocked = QApplication::activeModalWidget() != &w.window;
+               QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+               closedByEnter = !dialog->isVisible();
+           });
+    WhenUp([] { return QApplication::activePopupWidget(); },
+           [](QWidget *menu) { QTest::keyClick(menu, Qt::Key_A); });
+    QTest::keyClick(w.source(), Qt::Key_H, Qt::AltModifier);
+    QTRY_VERIFY(modal);
+    QCOMPARE(modal, &w.aboutBox);
+    QVERIFY(windowBlocked);
+    QVERIFY(closedByEnter);
+    QVERIFY(!w.aboutBox.isVisible());
+}
+
+int RunHelpMenuTests(int argc, char **argv)
+{
+    TestHelpMenu test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_helpmenu.moc"

@@ -1,0 +1,78 @@
+#include "ui/AboutUnit.h"
+
+#include "platform/LinkLabel.h"
+#include "platform/Shell.h"
+#include "product/ProductConstants.h"
+#include "product/ResourceFactoryUnit.h"
+#include "product/UtilFunctions.h"
+#include "ui_AboutUnit.h"
+
+#include <QKeyEvent>
+#include <QScreen>
+#include <QStyle>
+
+namespace {
+
+constexpr int ProductNameId = 2000;
+constexpr int OfficialSiteId = 3002;
+
+} // namespace
+
+TAboutBox::TAboutBox(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint)
+    , ui(std::make_unique<Ui::TAboutBox>())
+{
+    ui->setupUi(this);
+    setFixedSize(size());
+    ui->lbEmail->setText(QString::fromUtf8(SupportMail));
+    ui->lbEmail->adjustSize();
+
+    connect(ui->OKButton, &QPushButton::clicked, this, &TAboutBox::accept);
+    connect(ui->lbUrl, &LinkLabel::Clicked, this, &TAboutBox::lbUrlClick);
+    connect(ui->lbEmail, &LinkLabel::Clicked, this, &TAboutBox::lbEmailClick);
+
+    // The first showing is centred on the screen. Placing the box here also tells Qt that it
+    // has a place of its own, so later showings find it where it was left.
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                    (parent ? parent->screen() : screen())->availableGeometry()));
+
+    FormCreate();
+}
+
+TAboutBox::~TAboutBox() = default;
+
+void TAboutBox::FormCreate()
+{
+    resources_ = std::make_unique<TResourceFactory>();
+    ui->lbProductName->setText(resources_->GetString(ProductNameId));
+    ui->lbUrl->setText(resources_->GetString(OfficialSiteId));
+    ui->lbVersion->setText(QString::fromUtf8(ProgramVersion));
+    for (QLabel *label :
+         std::initializer_list<QLabel *>{ui->lbProductName, ui->lbUrl, ui->lbVersion})
+        label->adjustSize();
+}
+
+void TAboutBox::lbUrlClick()
+{
+    OpenUrl(resources_->GetString(OfficialSiteId), true);
+}
+
+void TAboutBox::lbEmailClick()
+{
+    ShellOpen(QStringLiteral("mailto:") + ui->lbEmail->text() +
+              QStringLiteral("?subject=My Question (product=") +
+              resources_->GetString(ProductNameId) + QStringLiteral(",version=") +
+              QString::fromUtf8(ProgramVersion) + QStringLiteral(")"));
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent *event)
+{
+    // There is no Cancel button: Esc leaves the box open.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
