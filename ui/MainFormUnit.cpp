@@ -247,5 +247,7 @@ QString TFrmMain::GetClipboardText() const
 
 void TFrmMain::SetClipboardText(const QString &text)
 {
+    // A large text takes a while to hand over.
+    const BusyCursor busy;
     clipboard_->SetText(text);
 }

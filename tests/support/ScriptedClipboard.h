@@ -5,12 +5,16 @@
 
 #include "platform/Clipboard.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 class ScriptedClipboard : public SystemClipboard
 {
 public:
     bool refuseRead = false;
     bool refuseWrite = false;
     int writes = 0;
+    bool busyWhileWriting = false;
 
     QString Text() const override
     {
@@ -22,6 +26,8 @@ public:
     void SetText(const QString &text) override
     {
         ++writes;
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        busyWhileWriting = cursor && cursor->shape() == Qt::WaitCursor;
         if (refuseWrite)
             throw ClipboardError("Cannot open clipboard");
         SystemClipboard::SetText(text);

@@ -53,6 +53,9 @@ void TestClipboardFlows::pasteActions()
     QCOMPARE(w.source()->Text(), clipboard);
     QCOMPARE(w.output()->Text(), output);
     QCOMPARE(ClipboardText(), output);
+    // The busy cursor shows while the text goes to the clipboard, and only then.
+    QVERIFY(w.clipboard->busyWhileWriting);
+    QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(w.button(entry.contains("Unescape") ? "btnUnescape" : "btnEscape")->text(),
              w.action(entry)->text());
 }
