@@ -1,6 +1,8 @@
 #include "platform/ArrowButton.h"
 
+#include <QApplication>
 #include <QProxyStyle>
+#include <QStyleFactory>
 #include <QStyleOptionToolButton>
 
 // Narrows the arrow strip to its fixed width, whatever the desktop style would make it.
@@ -36,8 +38,9 @@ public:
 ArrowButton::ArrowButton(QWidget *parent)
     : QToolButton(parent)
 {
-    // The proxy wraps the application's style and is owned by this button.
-    auto *style = new Style();
+    // The proxy wraps a style of the application's own kind (it owns that one) and is owned by
+    // this button, so the button looks like every other one of the desktop.
+    auto *style = new Style(QStyleFactory::create(QApplication::style()->name()));
     style->setParent(this);
     setStyle(style);
     setPopupMode(MenuButtonPopup);
