@@ -42,9 +42,12 @@ void TestApplication::title_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("title");
 
-    QTest::newRow("plain") << "palvern" << "Palvern";
-    QTest::newRow("cut at the first dot") << "palvern.bin.old" << "Palvern";
-    QTest::newRow("rest in lower case") << "PALVERN" << "Palvern";
+    QTest::newRow("plain") << "palvern"
+                           << "Palvern";
+    QTest::newRow("cut at the first dot") << "palvern.bin.old"
+                                          << "Palvern";
+    QTest::newRow("rest in lower case") << "PALVERN"
+                                        << "Palvern";
 }
 
 void TestApplication::title()
@@ -63,8 +66,10 @@ void TestApplication::errorBox_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("a full stop is added") << "Cannot open clipboard" << "Cannot open clipboard.";
-    QTest::newRow("but not twice") << "Nothing to do." << "Nothing to do.";
+    QTest::newRow("a full stop is added") << "Cannot open clipboard"
+                                          << "Cannot open clipboard.";
+    QTest::newRow("but not twice") << "Nothing to do."
+                                   << "Nothing to do.";
 }
 
 void TestApplication::errorBox()

@@ -5,8 +5,8 @@
 #include "tests/support/GuiDriver.h"
 
 #include <QLineEdit>
-#include <QVBoxLayout>
 #include <QtTest>
+#include <QVBoxLayout>
 
 class TestArrowButton : public QObject
 {

@@ -31,7 +31,6 @@ private slots:
     void copyCarriesTheSameText();
 
 private:
-
     std::unique_ptr<MemoEdit> memo_;
 };
 
@@ -72,8 +71,10 @@ void TestMemoEdit::editsTakeTheLineBreakStyle_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("afterTyping");
 
-    QTest::newRow("CRLF") << "a\r\nb" << "a\r\nb\r\nc";
-    QTest::newRow("LF") << "a\nb" << "a\nb\nc";
+    QTest::newRow("CRLF") << "a\r\nb"
+                          << "a\r\nb\r\nc";
+    QTest::newRow("LF") << "a\nb"
+                        << "a\nb\nc";
     QTest::newRow("no-break space survives an edit") << nbsp + "\r\n" << nbsp + "\r\n\r\nc";
 }
 
