@@ -7,6 +7,16 @@
 #include <string_view>
 #include <unordered_map>
 
+// The ids of the product texts.
+namespace ProductText {
+enum Id : int {
+    Name = 2000,
+    Edition = 2001,
+    OfficialSite = 3002,
+    OnlineManual = 3003,
+};
+} // namespace ProductText
+
 // A map of texts keyed by the decimal rendering of an integer id. A missing id answers with the
 // empty text.
 class TStringMap

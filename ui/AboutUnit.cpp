@@ -11,13 +11,6 @@
 #include <QScreen>
 #include <QStyle>
 
-namespace {
-
-constexpr int ProductNameId = 2000;
-constexpr int OfficialSiteId = 3002;
-
-} // namespace
-
 TAboutBox::TAboutBox(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -46,8 +39,8 @@ TAboutBox::~TAboutBox() = default;
 void TAboutBox::FormCreate()
 {
     resources_ = std::make_unique<TResourceFactory>();
-    ui->lbProductName->setText(resources_->GetString(ProductNameId));
-    ui->lbUrl->setText(resources_->GetString(OfficialSiteId));
+    ui->lbProductName->setText(resources_->GetString(ProductText::Name));
+    ui->lbUrl->setText(resources_->GetString(ProductText::OfficialSite));
     ui->lbVersion->setText(QString::fromUtf8(ProgramVersion));
     for (QLabel *label :
          std::initializer_list<QLabel *>{ui->lbProductName, ui->lbUrl, ui->lbVersion})
@@ -56,14 +49,14 @@ void TAboutBox::FormCreate()
 
 void TAboutBox::lbUrlClick()
 {
-    OpenUrl(resources_->GetString(OfficialSiteId), true);
+    OpenUrl(resources_->GetString(ProductText::OfficialSite), true);
 }
 
 void TAboutBox::lbEmailClick()
 {
     ShellOpen(QStringLiteral("mailto:") + ui->lbEmail->text() +
               QStringLiteral("?subject=My Question (product=") +
-              resources_->GetString(ProductNameId) + QStringLiteral(",version=") +
+              resources_->GetString(ProductText::Name) + QStringLiteral(",version=") +
               QString::fromUtf8(ProgramVersion) + QStringLiteral(")"));
 }
 

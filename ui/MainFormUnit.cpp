@@ -20,10 +20,6 @@
 
 namespace {
 
-constexpr int ProductNameId = 2000;
-constexpr int OfficialSiteId = 3002;
-constexpr int OnlineManualId = 3003;
-
 // The conversions work straight on the QString's UTF-16 code units, so no text changes
 // encoding on its way through and every code unit but the five characters comes back as it
 // went in.
@@ -103,7 +99,7 @@ void TFrmMain::FormCreate()
     if (!clipboard_)
         clipboard_ = std::make_unique<SystemClipboard>();
     resources_ = std::make_unique<TResourceFactory>();
-    setWindowTitle(resources_->GetString(ProductNameId) + QStringLiteral("  ") +
+    setWindowTitle(resources_->GetString(ProductText::Name) + QStringLiteral("  ") +
                    QString::fromUtf8(ProgramVersion));
 }
 
@@ -203,12 +199,12 @@ void TFrmMain::About1Click()
 
 void TFrmMain::lbUrlClick()
 {
-    OpenUrl(resources_->GetString(OfficialSiteId), true);
+    OpenUrl(resources_->GetString(ProductText::OfficialSite), true);
 }
 
 void TFrmMain::OnlineManual1Click()
 {
-    OpenUrl(resources_->GetString(OnlineManualId), false);
+    OpenUrl(resources_->GetString(ProductText::OnlineManual), false);
 }
 
 void TFrmMain::ConvertSource(QString (*convert)(const QString &))
