@@ -35,11 +35,8 @@ void MemoEdit::SetText(const QString &text)
 
 QMimeData *MemoEdit::createMimeDataFromSelection() const
 {
-    const QTextCursor cursor = textCursor();
-    const bool everything =
-        cursor.selectionStart() == 0 && cursor.selectionEnd() == document()->characterCount() - 1;
     auto *data = new QMimeData;
-    data->setText(everything ? Text() : WithLineBreaks(cursor.selectedText()));
+    data->setText(SelectsEverything() ? Text() : WithLineBreaks(textCursor().selectedText()));
     return data;
 }
 
@@ -50,15 +47,21 @@ void MemoEdit::insertFromMimeData(const QMimeData *source)
         return;
     }
     const QString text = source->text();
-    const QTextCursor cursor = textCursor();
-    const bool replacesEverything =
-        cursor.selectionStart() == 0 && cursor.selectionEnd() == document()->characterCount() - 1;
+    const bool replacesEverything = SelectsEverything();
     QPlainTextEdit::insertFromMimeData(source);
     NoteLineBreakStyle(text);
     if (replacesEverything) {
         held_ = text;
         heldValid_ = true;
     }
+}
+
+bool MemoEdit::SelectsEverything() const
+{
+    // An empty edit counts: a paste into it replaces everything.
+    const QTextCursor cursor = textCursor();
+    return cursor.selectionStart() == 0 &&
+           cursor.selectionEnd() == document()->characterCount() - 1;
 }
 
 void MemoEdit::NoteLineBreakStyle(const QString &text)

@@ -29,6 +29,7 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
 
 private:
+    bool SelectsEverything() const;
     void NoteLineBreakStyle(const QString &text);
     QString WithLineBreaks(QString documentText) const;
     void DocumentChanged();

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -76,14 +77,15 @@ inline void ClickNextMenuEntry(const QString &actionName)
     WhenUp([] { return QApplication::activePopupWidget(); },
            [actionName](QWidget *widget) {
                auto *menu = qobject_cast<QMenu *>(widget);
-               QAction *entry = nullptr;
-               for (QAction *action : menu ? menu->actions() : QList<QAction *>())
-                   if (action->objectName() == actionName)
-                       entry = action;
-               if (!entry) {
+               const QList<QAction *> entries = menu ? menu->actions() : QList<QAction *>();
+               const auto entry =
+                   std::find_if(entries.begin(), entries.end(), [&](QAction *action) {
+                       return action->objectName() == actionName;
+                   });
+               if (entry == entries.end()) {
                    widget->close();
                    return;
                }
-               QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+               QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(*entry).center());
            });
 }
