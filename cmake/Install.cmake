@@ -1,0 +1,39 @@
+# The install's share/ part and the Debian package. Included at the end of the top-level
+# CMakeLists.txt, after every program's folder, so that it sees every target and install rule.
+
+include(GNUInstallDirs)
+
+# The site and the manual as the program opens them: http:// is added when a setting has no
+# scheme.
+foreach(setting SITE MANUAL)
+    if(PALVERN_${setting} MATCHES "^[A-Za-z][A-Za-z0-9+.-]*://")
+        set(PALVERN_${setting}_URL "${PALVERN_${setting}}")
+    else()
+        set(PALVERN_${setting}_URL "http://${PALVERN_${setting}}")
+    endif()
+endforeach()
+
+add_subdirectory(share)
+
+# cpack -G DEB (scripts/package) makes palvern_<version>_<arch>.deb from the install rules.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME palvern)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
+set(CPACK_PACKAGE_VENDOR "${PALVERN_PRODUCT_NAME}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "converts text between its plain and its XML-escaped form")
+set(CPACK_PACKAGE_DESCRIPTION
+    "${PALVERN_PRODUCT_NAME} is a small desktop utility that converts text between its plain "
+    "form and its XML-escaped form. Escaping replaces exactly the five characters that XML "
+    "predefines (& ' \" < >) by their entity references, one level at a time; unescaping turns "
+    "exactly those five references back. Everything else comes back as it went in.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PALVERN_PRODUCT_NAME} support <${PALVERN_SUPPORT_MAIL}>")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PALVERN_SITE_URL}")
+# The library dependencies come from dpkg-shlibdeps (package dpkg-dev).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)
