@@ -3,13 +3,13 @@
 
 include(GNUInstallDirs)
 
-# The site and the manual as the program opens them: http:// is added when a setting has no
-# scheme.
+# The site and the manual as software centres and the package show them: https:// is added
+# when a setting has no scheme.
 foreach(setting SITE MANUAL)
     if(PALVERN_${setting} MATCHES "^[A-Za-z][A-Za-z0-9+.-]*://")
         set(PALVERN_${setting}_URL "${PALVERN_${setting}}")
     else()
-        set(PALVERN_${setting}_URL "http://${PALVERN_${setting}}")
+        set(PALVERN_${setting}_URL "https://${PALVERN_${setting}}")
     endif()
 endforeach()
 
