@@ -21,12 +21,14 @@ set(CPACK_PACKAGE_NAME palvern)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
 set(CPACK_PACKAGE_VENDOR "${PALVERN_PRODUCT_NAME}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "converts text between its plain and its XML-escaped form")
-set(CPACK_PACKAGE_DESCRIPTION
-    "${PALVERN_PRODUCT_NAME} is a small desktop utility that converts text between its plain "
-    "form and its XML-escaped form. Escaping replaces exactly the five characters that XML "
-    "predefines (& ' \" < >) by their entity references, one level at a time; unescaping turns "
-    "exactly those five references back. Everything else comes back as it went in.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "${PALVERN_PRODUCT_NAME} is a small desktop utility that converts text between its plain\n"
+    "form and its XML-escaped form. Escaping replaces exactly the five characters\n"
+    "that XML predefines (& ' \" < >) by their entity references, one level at a\n"
+    "time. Unescaping turns exactly those five references back. Everything else\n"
+    "comes back as it went in.")
+# The description's quotation mark reaches the package as written.
+set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -34,6 +36,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PALVERN_PRODUCT_NAME} support <${PALVERN_SUPPORT_MAIL}>")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PALVERN_SITE_URL}")
-# The library dependencies come from dpkg-shlibdeps (package dpkg-dev).
+# The library dependencies come from dpkg-shlibdeps (package dpkg-dev). Qt loads its display
+# plugins at run time, so shlibdeps cannot see them: the X11 one is needed to start at all, the
+# Wayland one lets the program run natively there instead of through XWayland.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 include(CPack)
