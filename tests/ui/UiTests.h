@@ -6,3 +6,4 @@ int RunClipboardFlowTests(int argc, char **argv);
 int RunHelpMenuTests(int argc, char **argv);
 int RunAboutBoxTests(int argc, char **argv);
 int RunAccessibilityTests(int argc, char **argv);
+int RunKeyboardTests(int argc, char **argv);
