@@ -121,16 +121,18 @@ void TestInstall::iconsHaveTheirSizes()
 
 void TestInstall::entriesNameInstalledFiles()
 {
-    // The desktop entry starts the installed program and shows the installed icon.
+    // The desktop entry starts the installed program and shows the installed icon. On X11 the
+    // desktop matches the window to the entry by its WM_CLASS, which Qt takes from the
+    // program's file name; on Wayland by the desktop file name that the program sets.
     const QString entry = ReadText(Installed("share/applications/" + AppId + ".desktop"));
-    QCOMPARE(QRegularExpression("^Exec=(.*)$", QRegularExpression::MultilineOption)
-                 .match(entry)
-                 .captured(1),
-             "palvern");
-    QCOMPARE(QRegularExpression("^Icon=(.*)$", QRegularExpression::MultilineOption)
-                 .match(entry)
-                 .captured(1),
-             AppId);
+    const auto key = [&entry](const QString &name) {
+        return QRegularExpression("^" + name + "=(.*)$", QRegularExpression::MultilineOption)
+            .match(entry)
+            .captured(1);
+    };
+    QCOMPARE(key("Exec"), "palvern");
+    QCOMPARE(key("Icon"), AppId);
+    QCOMPARE(key("StartupWMClass"), "palvern");
 
     // The metainfo launches that entry and provides the installed programs.
     const QString metainfo = ReadText(Installed("share/metainfo/" + AppId + ".metainfo.xml"));
