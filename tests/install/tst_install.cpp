@@ -102,7 +102,7 @@ void TestInstall::installedTree()
     installed.sort();
     QCOMPARE(installed, expected);
 
-    for (const QString program : {"palvern", "palvern-cli"})
+    for (const QString &program : QStringList{"palvern", "palvern-cli"})
         if (QFileInfo::exists(Installed("bin/" + program)))
             QVERIFY2(QFileInfo(Installed("bin/" + program)).isExecutable(), qPrintable(program));
 }
