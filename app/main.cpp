@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 #include "platform/StartupGuard.h"
+#include "product/ProgramIdentity.h"
 #include "ui/AboutUnit.h"
 #include "ui/MainFormUnit.h"
 
@@ -8,6 +9,7 @@ int main(int argc, char *argv[])
     StartupGuard guard;
     Application application(argc, argv);
     guard.Release();
+    SetProgramIdentity();
 
     TFrmMain mainWindow;
     TAboutBox aboutBox(&mainWindow);

@@ -1,6 +1,59 @@
 #include "platform/LinkLabel.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
+
+namespace {
+
+// What assistive technology sees of a link label: a link, named by its text unless it has an
+// accessible name of its own, that its press action follows as a click does.
+class LinkLabelAccessible : public QAccessibleWidget
+{
+public:
+    explicit LinkLabelAccessible(LinkLabel *label)
+        : QAccessibleWidget(label, QAccessible::Link)
+    {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const QString text = QAccessibleWidget::text(kind);
+        if (kind == QAccessible::Name && text.isEmpty())
+            return Label()->text();
+        return text;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.linked = true;
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            emit Label()->Clicked();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    LinkLabel *Label() const { return static_cast<LinkLabel *>(widget()); }
+};
+
+QAccessibleInterface *LinkLabelAccessibility(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("LinkLabel") && object && object->isWidgetType())
+        return new LinkLabelAccessible(static_cast<LinkLabel *>(object));
+    return nullptr;
+}
+
+} // namespace
 
 LinkLabel::LinkLabel(QWidget *parent)
     : QLabel(parent)
@@ -12,6 +65,12 @@ LinkLabel::LinkLabel(QWidget *parent)
     underlined.setUnderline(true);
     setFont(underlined);
     setCursor(Qt::PointingHandCursor);
+
+    static const bool accessible = [] {
+        QAccessible::installFactory(&LinkLabelAccessibility);
+        return true;
+    }();
+    Q_UNUSED(accessible);
 }
 
 void LinkLabel::mousePressEvent(QMouseEvent *event)

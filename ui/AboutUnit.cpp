@@ -3,6 +3,7 @@
 #include "platform/LinkLabel.h"
 #include "platform/Shell.h"
 #include "product/ProductConstants.h"
+#include "product/ProgramIdentity.h"
 #include "product/ResourceFactoryUnit.h"
 #include "product/UtilFunctions.h"
 #include "ui_AboutUnit.h"
@@ -19,6 +20,10 @@ TAboutBox::TAboutBox(QWidget *parent)
 {
     ui->setupUi(this);
     setFixedSize(size());
+    // The form holds the 48-pixel image; on a scaled screen the icon is drawn from the size
+    // that covers as many device pixels.
+    ui->ProgramIcon->setPixmap(
+        ProgramIcon().pixmap(ui->ProgramIcon->size(), ui->ProgramIcon->devicePixelRatioF()));
     ui->lbEmail->setText(QString::fromUtf8(SupportMail));
     ui->lbEmail->adjustSize();
 

@@ -45,6 +45,61 @@ function(palvern_check_product_settings)
                 "open it. Change one of them.")
         endif()
     endforeach()
+    palvern_application_id(id "${PALVERN_SITE}" "${PALVERN_PRODUCT_NAME}")
+endfunction()
+
+# palvern_site_host(<out-var> <site>): the host name of a site address: the address without
+# its scheme ("https://") and without anything from the first '/', '?' or '#' on.
+function(palvern_site_host out site)
+    string(REGEX REPLACE "^[A-Za-z][A-Za-z0-9+.-]*://" "" host "${site}")
+    string(REGEX REPLACE "[/?#].*$" "" host "${host}")
+    set(${out} "${host}" PARENT_SCOPE)
+endfunction()
+
+# palvern_application_id(<out-var> <site> <product-name>): the program's reverse-DNS
+# application id, which names its desktop entry, its AppStream metainfo and its icon, and which
+# the program gives the desktop as its desktop file name. The rule:
+#   1. take the site's host name (palvern_site_host) in lower case, without a port;
+#   2. drop a leading "www" label;
+#   3. write its labels in reverse order, each '-' turned into '_' (a '-' is not allowed in a
+#      D-Bus name, and the id should be usable as one);
+#   4. append the product name without its spaces.
+# With the site www.palvern.example and the product Palvern the id is example.palvern.Palvern.
+# The host must keep at least two labels after step 2, each starting with a letter (so an IP
+# address gives no id), and the product name must be letters, digits and '_' once its spaces
+# are gone, starting with a letter; otherwise the configure step stops with a message.
+function(palvern_application_id out site product)
+    palvern_site_host(host "${site}")
+    string(TOLOWER "${host}" host)
+    string(REGEX REPLACE ":[0-9]*$" "" host "${host}")
+    string(REGEX REPLACE "^www\\." "" host "${host}")
+    string(REPLACE "-" "_" host "${host}")
+    string(REPLACE "." ";" labels "${host}")
+    list(LENGTH labels label_count)
+    set(valid TRUE)
+    if(label_count LESS 2)
+        set(valid FALSE)
+    endif()
+    foreach(label IN LISTS labels)
+        if(NOT label MATCHES "^[a-z_][a-z0-9_]*$")
+            set(valid FALSE)
+        endif()
+    endforeach()
+    string(REPLACE " " "" name "${product}")
+    if(NOT name MATCHES "^[A-Za-z][A-Za-z0-9_]*$")
+        set(valid FALSE)
+    endif()
+    if(NOT valid)
+        message(FATAL_ERROR
+            "PALVERN_SITE (\"${site}\") and PALVERN_PRODUCT_NAME (\"${product}\") give no valid "
+            "application id: the site's host name needs at least two labels besides a leading "
+            "\"www\", each starting with a letter, and the product name must be letters, digits, "
+            "'_' and spaces, starting with a letter.")
+    endif()
+    list(REVERSE labels)
+    list(APPEND labels "${name}")
+    list(JOIN labels "." id)
+    set(${out} "${id}" PARENT_SCOPE)
 endfunction()
 
 # palvern_scramble_key(<out-var>): the 22-character scramble key, joined from its three pieces

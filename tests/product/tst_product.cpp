@@ -1,10 +1,13 @@
 #include "product/ProductConstants.h"
+#include "product/ProgramIdentity.h"
 #include "product/ResourceFactoryUnit.h"
 #include "product/StoredTexts.h"
 #include "product/UtilFunctions.h"
 #include "tests/support/UrlCatcher.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QList>
 #include <QObject>
 #include <QTest>
@@ -44,6 +47,8 @@ private slots:
     void openUrl_data();
     void openUrl();
     void openUrlTwiceOpensTwice();
+
+    void programIdentity();
 
 private:
     UrlCatcher catcher_{{"http", "https"}};
@@ -203,6 +208,23 @@ void TestProduct::openUrlTwiceOpensTwice()
     OpenUrl(address, true);
 
     QCOMPARE(catcher_.opened, (QList<QUrl>{expected, expected}));
+}
+
+void TestProduct::programIdentity()
+{
+    SetProgramIdentity();
+
+    // The desktop finds the program's entry, and through it its icon, by the desktop file name:
+    // it must name the desktop entry that the build makes for the install.
+    const QString entry = QStringLiteral(PALVERN_TEST_SHARE_DIR "/") +
+                          QGuiApplication::desktopFileName() + u".desktop"_s;
+    QVERIFY2(QFileInfo::exists(entry), qPrintable(entry));
+
+    // The windows' icon comes at every rendered size, so no size is drawn stretched.
+    QCOMPARE(
+        QGuiApplication::windowIcon().availableSizes(),
+        (QList<QSize>{
+            {16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {96, 96}, {128, 128}, {256, 256}}));
 }
 
 QTEST_MAIN(TestProduct)

@@ -5,3 +5,5 @@ int RunMainFormTests(int argc, char **argv);
 int RunClipboardFlowTests(int argc, char **argv);
 int RunHelpMenuTests(int argc, char **argv);
 int RunAboutBoxTests(int argc, char **argv);
+int RunAccessibilityTests(int argc, char **argv);
+int RunKeyboardTests(int argc, char **argv);

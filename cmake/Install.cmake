@@ -1,0 +1,45 @@
+# The install's share/ part and the Debian package. Included at the end of the top-level
+# CMakeLists.txt, after every program's folder, so that it sees every target and install rule.
+
+include(GNUInstallDirs)
+
+# The site and the manual as software centres and the package show them: https:// is added
+# when a setting has no scheme.
+foreach(setting SITE MANUAL)
+    if(PALVERN_${setting} MATCHES "^[A-Za-z][A-Za-z0-9+.-]*://")
+        set(PALVERN_${setting}_URL "${PALVERN_${setting}}")
+    else()
+        set(PALVERN_${setting}_URL "https://${PALVERN_${setting}}")
+    endif()
+endforeach()
+
+add_subdirectory(share)
+
+# cpack -G DEB (scripts/package) makes palvern_<version>_<arch>.deb from the install rules.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME palvern)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
+set(CPACK_PACKAGE_VENDOR "${PALVERN_PRODUCT_NAME}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "converts text between its plain and its XML-escaped form")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "${PALVERN_PRODUCT_NAME} is a small desktop utility that converts text between its plain\n"
+    "form and its XML-escaped form. Escaping replaces exactly the five characters\n"
+    "that XML predefines (& ' \" < >) by their entity references, one level at a\n"
+    "time. Unescaping turns exactly those five references back. Everything else\n"
+    "comes back as it went in.")
+# The description's quotation mark reaches the package as written.
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PALVERN_PRODUCT_NAME} support <${PALVERN_SUPPORT_MAIL}>")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PALVERN_SITE_URL}")
+# The library dependencies come from dpkg-shlibdeps (package dpkg-dev). Qt loads its display
+# plugins at run time, so shlibdeps cannot see them: the X11 one is needed to start at all, the
+# Wayland one lets the program run natively there instead of through XWayland.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
+include(CPack)
