@@ -1,4 +1,5 @@
 #include "conversion/EntitySubstitution.h"
+#include "conversion/InstructionSet.h"
 #include "tests/support/FivePassOracle.h"
 
 #include <QByteArray>
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -16,13 +18,15 @@ namespace {
 
 enum class Direction { Escape, UnEscape };
 
-// Where the generated texts come from: single characters, or pieces of references.
-enum class Source { Characters, ReferenceFragments };
+// Where the generated texts come from: single characters, or pieces of references; short texts,
+// or texts long enough to run through several vector blocks.
+enum class Source { Characters, ReferenceFragments, LongCharacters, LongReferenceFragments };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Direction)
 Q_DECLARE_METATYPE(Source)
+Q_DECLARE_METATYPE(InstructionSet)
 
 namespace {
 
@@ -129,7 +133,7 @@ QByteArray Mismatch(Direction direction, const String &input, const String &expe
 template <typename String> std::vector<String> Pieces(Source source)
 {
     std::vector<std::u16string> pieces;
-    if (source == Source::Characters) {
+    if (source == Source::Characters || source == Source::LongCharacters) {
         // Dense in the letters of the five names, so that references form by chance.
         pieces = {u"&",
                   u"&",
@@ -178,13 +182,17 @@ template <typename String> std::vector<String> Pieces(Source source)
     }
 }
 
-// A fixed set of random texts, from 0 to about 64 code units long.
+// A fixed set of random texts: from 0 to about 64 code units long, or (the long sources) up to
+// about 600.
 template <typename String> std::vector<String> RandomTexts(Source source)
 {
     const std::vector<String> pieces = Pieces<String>(source);
-    const unsigned maxPieces = source == Source::Characters ? 64 : 16;
+    const bool isLong =
+        source == Source::LongCharacters || source == Source::LongReferenceFragments;
+    const bool isCharacters = source == Source::Characters || source == Source::LongCharacters;
+    const unsigned maxPieces = (isCharacters ? 64 : 16) * (isLong ? 10 : 1);
     std::mt19937 random(20240611);
-    std::vector<String> texts(4000);
+    std::vector<String> texts(isLong ? 400 : 4000);
     for (String &text : texts) {
         for (unsigned n = random() % (maxPieces + 1); n > 0; --n) {
             text += pieces[random() % pieces.size()];
@@ -221,6 +229,57 @@ template <typename String> QByteArray FirstRoundTripMismatch(Source source)
     return {};
 }
 
+// Every path this machine runs, each forced in turn: fn(path) returns a problem or nothing.
+// The first problem comes back with the path's name in front.
+template <typename Check> QByteArray FirstMismatchOnAnyPath(Check check)
+{
+    for (const InstructionSet set : SupportedInstructionSets()) {
+        ForceInstructionSet(set);
+        if (const QByteArray problem = check(); !problem.isEmpty()) {
+            return QByteArray(InstructionSetName(set)) + " path: " + problem;
+        }
+    }
+    return {};
+}
+
+// Texts made of an ordinary filler with piece placed at every offset of the first vector
+// blocks: ending the text, followed by more filler, and repeated densely up to the end.
+template <typename String> std::vector<String> TextsAroundPiece(const String &piece)
+{
+    using Char = typename String::value_type;
+    const auto filler = [](std::size_t n) {
+        return String(n, Char('x'));
+    };
+    std::vector<String> texts;
+    for (std::size_t offset = 0; offset <= 140; ++offset) {
+        texts.push_back(filler(offset) + piece);
+        texts.push_back(filler(offset) + piece + filler(200));
+        String dense = filler(offset);
+        while (dense.size() < 300) {
+            dense += piece;
+            dense += Char('y');
+        }
+        texts.push_back(dense);
+    }
+    texts.push_back(filler(5000) + piece + filler(3));
+    return texts;
+}
+
+template <typename String> QByteArray FirstMismatchAroundPiece(const String &piece)
+{
+    for (const String &text : TextsAroundPiece(piece)) {
+        QByteArray problem =
+            Mismatch(Direction::Escape, text, FivePassOracle::Escape<String>(text));
+        if (problem.isEmpty()) {
+            problem = Mismatch(Direction::UnEscape, text, FivePassOracle::UnEscape<String>(text));
+        }
+        if (!problem.isEmpty()) {
+            return problem;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 class TestEntitySubstitution : public QObject
@@ -228,12 +287,22 @@ class TestEntitySubstitution : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { initialPath = ActiveInstructionSet(); }
+    void cleanup() { ForceInstructionSet(initialPath); }
+
     void edgeCases_data();
     void edgeCases();
     void agreesWithFivePassOracle_data();
     void agreesWithFivePassOracle();
     void roundTripGivesTheText_data() { agreesWithFivePassOracle_data(); }
     void roundTripGivesTheText();
+    void piecesAtEveryBlockOffset_data();
+    void piecesAtEveryBlockOffset();
+    void pathsCanBeForcedOneByOne();
+    void unavailablePathIsRefused();
+
+private:
+    InstructionSet initialPath = InstructionSet::Scalar;
 };
 
 void TestEntitySubstitution::edgeCases_data()
@@ -293,28 +362,44 @@ void TestEntitySubstitution::edgeCases()
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, expected);
 
-    const QByteArray inUtf8 = Mismatch(direction, Utf8(input), Utf8(expected));
-    QVERIFY2(inUtf8.isEmpty(), ("UTF-8: " + inUtf8).constData());
-    const QByteArray inUtf16 = Mismatch(direction, Utf16(input), Utf16(expected));
-    QVERIFY2(inUtf16.isEmpty(), ("UTF-16: " + inUtf16).constData());
+    const QByteArray inUtf8 =
+        FirstMismatchOnAnyPath([&] { return Mismatch(direction, Utf8(input), Utf8(expected)); });
+    QVERIFY2(inUtf8.isEmpty(), ("UTF-8, " + inUtf8).constData());
+    const QByteArray inUtf16 =
+        FirstMismatchOnAnyPath([&] { return Mismatch(direction, Utf16(input), Utf16(expected)); });
+    QVERIFY2(inUtf16.isEmpty(), ("UTF-16, " + inUtf16).constData());
 }
 
 void TestEntitySubstitution::agreesWithFivePassOracle_data()
 {
+    QTest::addColumn<InstructionSet>("path");
     QTest::addColumn<bool>("utf16");
     QTest::addColumn<Source>("source");
 
-    QTest::newRow("UTF-8 characters") << false << Source::Characters;
-    QTest::newRow("UTF-8 reference fragments") << false << Source::ReferenceFragments;
-    QTest::newRow("UTF-16 characters") << true << Source::Characters;
-    QTest::newRow("UTF-16 reference fragments") << true << Source::ReferenceFragments;
+    const std::pair<const char *, Source> sources[] = {
+        {"characters", Source::Characters},
+        {"reference fragments", Source::ReferenceFragments},
+        {"long characters", Source::LongCharacters},
+        {"long reference fragments", Source::LongReferenceFragments},
+    };
+    for (const InstructionSet path : SupportedInstructionSets()) {
+        for (const bool utf16 : {false, true}) {
+            for (const auto &[name, source] : sources) {
+                QTest::addRow("%s %s %s", InstructionSetName(path), utf16 ? "UTF-16" : "UTF-8",
+                              name)
+                    << path << utf16 << source;
+            }
+        }
+    }
 }
 
 void TestEntitySubstitution::agreesWithFivePassOracle()
 {
+    QFETCH(InstructionSet, path);
     QFETCH(bool, utf16);
     QFETCH(Source, source);
 
+    ForceInstructionSet(path);
     const QByteArray problem = utf16 ? FirstOracleMismatch<std::u16string>(source)
                                      : FirstOracleMismatch<std::string>(source);
     QVERIFY2(problem.isEmpty(), problem.constData());
@@ -322,12 +407,64 @@ void TestEntitySubstitution::agreesWithFivePassOracle()
 
 void TestEntitySubstitution::roundTripGivesTheText()
 {
+    QFETCH(InstructionSet, path);
     QFETCH(bool, utf16);
     QFETCH(Source, source);
 
+    ForceInstructionSet(path);
     const QByteArray problem = utf16 ? FirstRoundTripMismatch<std::u16string>(source)
                                      : FirstRoundTripMismatch<std::string>(source);
     QVERIFY2(problem.isEmpty(), problem.constData());
+}
+
+void TestEntitySubstitution::piecesAtEveryBlockOffset_data()
+{
+    QTest::addColumn<QByteArray>("piece");
+
+    // Nothing at all (empty texts, one unit, long runs with nothing to do), the five characters,
+    // every prefix of a reference, whole references, and code units that only look like '&'
+    // or '<' once cut to a byte (U+0126, U+013C).
+    const char *const pieces[] = {"",         "&",     "'",           "\"",       "<",      ">",
+                                  "&l",       "&lt",   "&lt;",        "&g",       "&gt;",   "&a",
+                                  "&am",      "&amp",  "&amp;",       "&ap",      "&apo",   "&apos",
+                                  "&apos;",   "&q",    "&quo",        "&quot",    "&quot;", "&&lt;",
+                                  "&amp;lt;", "&#60;", "\xC4\xA6lt;", "&\xC4\xBC"};
+    for (const char *piece : pieces) {
+        QTest::newRow(Readable(std::string(piece)).constData()) << QByteArray(piece);
+    }
+}
+
+void TestEntitySubstitution::piecesAtEveryBlockOffset()
+{
+    QFETCH(QByteArray, piece);
+
+    const QByteArray inUtf8 =
+        FirstMismatchOnAnyPath([&] { return FirstMismatchAroundPiece(Utf8(piece)); });
+    QVERIFY2(inUtf8.isEmpty(), ("UTF-8, " + inUtf8).constData());
+    const QByteArray inUtf16 =
+        FirstMismatchOnAnyPath([&] { return FirstMismatchAroundPiece(Utf16(piece)); });
+    QVERIFY2(inUtf16.isEmpty(), ("UTF-16, " + inUtf16).constData());
+}
+
+void TestEntitySubstitution::pathsCanBeForcedOneByOne()
+{
+    const std::vector<InstructionSet> supported = SupportedInstructionSets();
+    QVERIFY(!supported.empty());
+    QCOMPARE(supported.front(), InstructionSet::Scalar);
+    for (const InstructionSet set : supported) {
+        ForceInstructionSet(set);
+        QCOMPARE(ActiveInstructionSet(), set);
+    }
+}
+
+void TestEntitySubstitution::unavailablePathIsRefused()
+{
+    // A value that names no path stands for one that this build or processor lacks.
+    const auto missing = static_cast<InstructionSet>(99);
+    ForceInstructionSet(InstructionSet::Scalar);
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ForceInstructionSet(missing));
+    QCOMPARE(ActiveInstructionSet(), InstructionSet::Scalar);
+    QCOMPARE(EscapeString(std::string_view("<")), std::string("&lt;"));
 }
 
 QTEST_GUILESS_MAIN(TestEntitySubstitution)
