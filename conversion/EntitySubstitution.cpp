@@ -2,6 +2,8 @@
 
 #include "conversion/ConversionKernels.h"
 
+#include <algorithm>
+
 // The public routines: each hands the text to the path chosen by the dispatch
 // (InstructionSet.cpp). The whole-text forms allocate their result once.
 
@@ -32,20 +34,33 @@ std::u16string EscapeString(std::u16string_view text)
     return result;
 }
 
-// The result is never longer than the text: size the buffer once, then shorten it, which never
-// reallocates.
+// The room unescaping needs: where the path counts fast, the exact length and the scratch its
+// block stores may use; otherwise the text's size, which the result never exceeds.
+template <typename Char>
+std::size_t UnEscapeRoom(std::size_t (*count)(const Char *, const Char *) noexcept,
+                         std::basic_string_view<Char> text) noexcept
+{
+    if (count == nullptr) {
+        return text.size();
+    }
+    return std::min(text.size(), count(text.data(), End(text)) + UnEscapeScratch);
+}
+
+// Sized once, and shortened after, which never reallocates.
 std::string UnEscapeString(std::string_view text)
 {
-    std::string result(text.size(), '\0');
-    char *end = ActiveKernels().unescape8(text.data(), End(text), result.data());
+    const ConversionKernels &k = ActiveKernels();
+    std::string result(UnEscapeRoom(k.unescapedLength8, text), '\0');
+    char *end = k.unescape8(text.data(), End(text), result.data());
     result.resize(static_cast<std::size_t>(end - result.data()));
     return result;
 }
 
 std::u16string UnEscapeString(std::u16string_view text)
 {
-    std::u16string result(text.size(), u'\0');
-    char16_t *end = ActiveKernels().unescape16(text.data(), End(text), result.data());
+    const ConversionKernels &k = ActiveKernels();
+    std::u16string result(UnEscapeRoom(k.unescapedLength16, text), u'\0');
+    char16_t *end = k.unescape16(text.data(), End(text), result.data());
     result.resize(static_cast<std::size_t>(end - result.data()));
     return result;
 }

@@ -128,9 +128,33 @@ template <typename Char> Char *UnEscape(const Char *p, const Char *end, Char *ou
     return out;
 }
 
+template <typename Char> std::size_t UnEscapedLength(const Char *p, const Char *end) noexcept
+{
+    std::size_t length = static_cast<std::size_t>(end - p);
+    while ((p = FindNextAmpersand(p, end)) != end) {
+        if (const EntityTables::ReferenceName *name = MatchReference(p, end)) {
+            length -= name->text.size() - 1;
+            p += name->text.size();
+        } else {
+            ++p;
+        }
+    }
+    return length;
+}
+
 } // namespace
 
+// Counting costs about as much as unescaping here: the whole-text routine sizes by the input.
 const ConversionKernels ScalarKernels = {
-    EscapedLength<char>, EscapedLength<char16_t>, Escape<char>,
-    Escape<char16_t>,    UnEscape<char>,          UnEscape<char16_t>,
+    EscapedLength<char>, EscapedLength<char16_t>, Escape<char>, Escape<char16_t>,
+    UnEscape<char>,      UnEscape<char16_t>,      nullptr,      nullptr,
 };
+
+std::size_t ScalarUnEscapedLength(const char *first, const char *last) noexcept
+{
+    return UnEscapedLength(first, last);
+}
+std::size_t ScalarUnEscapedLength(const char16_t *first, const char16_t *last) noexcept
+{
+    return UnEscapedLength(first, last);
+}

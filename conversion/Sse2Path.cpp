@@ -120,8 +120,8 @@ std::size_t EscapedLength16(const char16_t *p, const char16_t *end) noexcept
 } // namespace
 
 const ConversionKernels Sse2Kernels = {
-    EscapedLength8,  EscapedLength16,   Escape<ByteOps>,
-    Escape<WideOps>, UnEscape<ByteOps>, UnEscape<WideOps>,
+    EscapedLength8,    EscapedLength16,   Escape<ByteOps>, Escape<WideOps>,
+    UnEscape<ByteOps>, UnEscape<WideOps>, nullptr,         nullptr,
 };
 
 #endif
