@@ -82,6 +82,37 @@ inline Match MatchAt(const char16_t *amp) noexcept
     return {hit ? p.length : std::size_t{1}, hit ? p.character : '&'};
 }
 
+// Escapes the block at p one unit at a time without a branch on the text: every unit stores a
+// whole slot (itself, or its entity) and the output moves on by the slot's real length. For
+// blocks dense in special units, where finding them one by one costs more.
+inline char *ExpandBlock(const char *p, std::size_t width, char *out) noexcept
+{
+    for (std::size_t i = 0; i < width; ++i) {
+        const std::uint64_t slot = EntityTables::ByteSlots[static_cast<unsigned char>(p[i])];
+        std::memcpy(out, &slot, sizeof slot);
+        out += slot >> 56;
+    }
+    return out;
+}
+
+inline char16_t *ExpandBlock(const char16_t *p, std::size_t width, char16_t *out) noexcept
+{
+    for (std::size_t i = 0; i < width; ++i) {
+        const unsigned unit = p[i];
+        // A unit from 256 up takes the slot of NUL, which stays itself, and its first unit is
+        // then put right; the arithmetic keeps the compiler from branching on the text.
+        const unsigned index = unit & (static_cast<unsigned>((unit >> 8) != 0) - 1u);
+        std::memcpy(out, EntityTables::WideReplacements[index].data(),
+                    EntityTables::EntitySlot * sizeof(char16_t));
+        out[0] = static_cast<char16_t>(unit + EntityTables::FirstUnitCorrection[index]);
+        out += EntityTables::Replacements[index].length;
+    }
+    return out;
+}
+
+// Blocks with more special units than this go through ExpandBlock.
+template <typename Ops> constexpr unsigned DenseBlock = Ops::Width / 8;
+
 // Escapes whole blocks from p on; returns the end of the output and leaves p where it stopped.
 template <typename Ops>
 typename Ops::Char *EscapeBlocks(const typename Ops::Char *&p, const typename Ops::Char *end,
@@ -95,6 +126,11 @@ typename Ops::Char *EscapeBlocks(const typename Ops::Char *&p, const typename Op
             Ops::Copy(out, p);
             p += W;
             out += W;
+            continue;
+        }
+        if (static_cast<unsigned>(__builtin_popcountll(mask)) > DenseBlock<Ops>) {
+            out = ExpandBlock(p, W, out);
+            p += W;
             continue;
         }
         // Each special unit: copy the block from where the last one ended (only the run up to

@@ -122,6 +122,23 @@ static_assert(KeysAreDistinct(), "two reference names share a lookup slot");
 // The longest reference, in code units: how far a fast path may read past an '&'.
 inline constexpr std::size_t LongestReference = 6;
 
+// The replacement of each byte as one little-endian word for the fast paths: the text in the
+// low bytes, its length in the top byte (no entity needs more than seven).
+constexpr std::array<std::uint64_t, 256> MakeByteSlots()
+{
+    std::array<std::uint64_t, 256> table{};
+    for (std::size_t c = 0; c < table.size(); ++c) {
+        std::uint64_t word = std::uint64_t{Replacements[c].length} << 56;
+        for (std::size_t i = 0; i < Replacements[c].length; ++i) {
+            word |= std::uint64_t{static_cast<unsigned char>(Replacements[c].text[i])} << (8 * i);
+        }
+        table[c] = word;
+    }
+    return table;
+}
+
+inline constexpr std::array<std::uint64_t, 256> ByteSlots = MakeByteSlots();
+
 // The same replacements as UTF-16 code units, for the UTF-16 fast paths.
 constexpr std::array<std::array<char16_t, EntitySlot>, 256> MakeWideReplacements()
 {
@@ -136,6 +153,19 @@ constexpr std::array<std::array<char16_t, EntitySlot>, 256> MakeWideReplacements
 
 inline constexpr std::array<std::array<char16_t, EntitySlot>, 256> WideReplacements =
     MakeWideReplacements();
+
+// What to add (modulo 2^16) to a code unit below 256 to get the first unit of its replacement:
+// '&' minus the unit for the five characters, 0 for the others.
+constexpr std::array<char16_t, 256> MakeFirstUnitCorrections()
+{
+    std::array<char16_t, 256> table{};
+    for (std::size_t c = 0; c < table.size(); ++c) {
+        table[c] = static_cast<char16_t>(static_cast<unsigned char>(Replacements[c].text[0]) - c);
+    }
+    return table;
+}
+
+inline constexpr std::array<char16_t, 256> FirstUnitCorrection = MakeFirstUnitCorrections();
 
 // The reference names as words to compare with the code units after an '&' loaded as integers
 // (little-endian, as on every processor the fast paths run on): the code units of a name
