@@ -371,6 +371,9 @@ struct WideExpand
     }
 };
 
+// Blocks with at most this many special units are escaped one special unit at a time.
+constexpr int SparseBlock = 2;
+
 // Escapes whole blocks from p on, as EscapeBlocks does, building the output of every block
 // that holds special units group by group.
 template <typename Expand>
@@ -396,6 +399,22 @@ typename Expand::Lanes::Char *EscapeExpanding(const typename Expand::Lanes::Char
             _mm512_storeu_si512(out, x);
             out += W;
             p += W;
+            continue;
+        }
+        std::uint64_t special = Expand::NonZero(codes);
+        if (__builtin_popcountll(special) <= SparseBlock) {
+            // A few special units: copy the runs between them and write their entities.
+            const typename Lanes::Char *const block = p;
+            do {
+                const typename Lanes::Char *const at = block + LowestBit(special);
+                _mm512_storeu_si512(out, Lanes::Load(p));
+                out = PutEntitySlot(out + (at - p), *at);
+                p = at + 1;
+                special &= special - 1;
+            } while (special != 0);
+            _mm512_storeu_si512(out, Lanes::Load(p));
+            out += (block + W) - p;
+            p = block + W;
             continue;
         }
         // The special units themselves are cleared, so that their first slot takes just the
