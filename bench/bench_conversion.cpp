@@ -123,7 +123,7 @@ template <typename String> String MarkupText()
             put(quote);
         }
         put('>');
-        word(1 + random() % 6);
+        word(2 + random() % 7);
         if (random() % 3 == 0) {
             put('&');
             word(1);
