@@ -371,8 +371,27 @@ struct WideExpand
     }
 };
 
-// Blocks with at most this many special units are escaped one special unit at a time.
+// Blocks with at most this many special units copy the runs between them; blocks with more
+// spread every group of units out.
 constexpr int SparseBlock = 2;
+
+// A bit above a block's mask, so that looking for a special unit past the last gives W.
+template <unsigned W> constexpr std::uint64_t Beyond = W < 64 ? std::uint64_t{1} << W : 0;
+
+// Writes the entity of the unit at p[at], or nothing when at is W (no unit), and returns the
+// end of what it wrote. The slot is stored either way; nothing after it is kept.
+template <typename Char>
+Char *PutEntityOrNothing(Char *out, const Char *p, unsigned at, unsigned w) noexcept
+{
+    const bool present = at < w;
+    // A special unit is below 64; p[w] is still inside the text, but may be anything.
+    const unsigned c = present ? static_cast<unsigned char>(p[at]) : 0;
+    const auto &slot = EntityTables::Replacements[c];
+    for (std::size_t i = 0; i < EntityTables::EntitySlot; ++i) {
+        out[i] = static_cast<Char>(static_cast<unsigned char>(slot.text[i]));
+    }
+    return out + (present ? slot.length : 0);
+}
 
 // Escapes whole blocks from p on, as EscapeBlocks does, building the output of every block
 // that holds special units group by group.
@@ -395,26 +414,23 @@ typename Expand::Lanes::Char *EscapeExpanding(const typename Expand::Lanes::Char
     while (static_cast<std::size_t>(end - p) >= 2 * W) {
         const __m512i x = Lanes::Load(p);
         const __m512i codes = Expand::Codes(x, codeTable);
-        if (Expand::NonZero(codes) == 0) {
-            _mm512_storeu_si512(out, x);
-            out += W;
-            p += W;
-            continue;
-        }
-        std::uint64_t special = Expand::NonZero(codes);
+        const std::uint64_t special = Expand::NonZero(codes);
         if (__builtin_popcountll(special) <= SparseBlock) {
-            // A few special units: copy the runs between them and write their entities.
-            const typename Lanes::Char *const block = p;
-            do {
-                const typename Lanes::Char *const at = block + LowestBit(special);
-                _mm512_storeu_si512(out, Lanes::Load(p));
-                out = PutEntitySlot(out + (at - p), *at);
-                p = at + 1;
-                special &= special - 1;
-            } while (special != 0);
-            _mm512_storeu_si512(out, Lanes::Load(p));
-            out += (block + W) - p;
-            p = block + W;
+            // Up to SparseBlock special units, without a branch: runs and entities in turn,
+            // where a missing special unit sits at the block's end with an empty entity. Each
+            // run is copied as a whole register.
+            std::uint64_t rest = special;
+            unsigned from = 0; // where in the block the next run starts
+            _mm512_storeu_si512(out, x);
+            for (int k = 0; k < SparseBlock; ++k) {
+                const auto at = static_cast<unsigned>(_tzcnt_u64(rest | Beyond<W>));
+                out = PutEntityOrNothing(out + (at - from), p, at, W);
+                from = at + (at < W);
+                _mm512_storeu_si512(out, Lanes::Load(p + from));
+                rest &= rest - 1;
+            }
+            out += W - from;
+            p += W;
             continue;
         }
         // The special units themselves are cleared, so that their first slot takes just the
