@@ -33,6 +33,10 @@
 #include <libxml/xmlmemory.h>
 #endif
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -290,6 +294,13 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
+#if defined(__GLIBC__)
+    // Every large block fresh from the system and given back when freed, so that every row
+    // that returns a new text pays for its fresh pages, whatever ran before it. (By default
+    // glibc may serve one from memory an earlier row freed, which has no page faults left.)
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 20);
+#endif
     DefaultPath = ActiveInstructionSet();
     benchmark::AddCustomContext("default path", InstructionSetName(DefaultPath));
     Rows("ordinary", OrdinaryText<std::string>(), OrdinaryText<std::u16string>());

@@ -208,8 +208,9 @@ Char *PutEntityOrNothing(Char *out, const Char *p, unsigned at, unsigned w) noex
     return out + (present ? slot.length : 0);
 }
 
-// Escapes whole blocks from p on, as EscapeBlocks does, building the output of every block
-// that holds special units group by group.
+// Escapes whole blocks from p on while at least two remain, so that every whole-register load
+// and store stays inside the text and the output; returns the end of the output and leaves p
+// where it stopped, for the scalar path to finish.
 template <typename Expand>
 typename Expand::Lanes::Char *EscapeExpanding(const typename Expand::Lanes::Char *&p,
                                               const typename Expand::Lanes::Char *end,
