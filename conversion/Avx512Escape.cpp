@@ -231,6 +231,13 @@ typename Expand::Lanes::Char *EscapeExpanding(const typename Expand::Lanes::Char
         const __m512i x = Lanes::Load(p);
         const __m512i codes = Expand::Codes(x, codeTable);
         const std::uint64_t special = Expand::NonZero(codes);
+        if (W < 64 && special == 0) {
+            // A UTF-16 block holds half as many units: most have no special unit at all.
+            _mm512_storeu_si512(out, x);
+            out += W;
+            p += W;
+            continue;
+        }
         if (__builtin_popcountll(special) <= SparseBlock) {
             // Up to SparseBlock special units, without a branch: runs and entities in turn,
             // where a missing special unit sits at the block's end with an empty entity. Each
