@@ -8,6 +8,7 @@
 #include "conversion/ConversionKernels.h"
 #include "conversion/EntityTables.h"
 
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -194,18 +195,27 @@ constexpr int SparseBlock = 2;
 template <unsigned W> constexpr std::uint64_t Beyond = W < 64 ? std::uint64_t{1} << W : 0;
 
 // Writes the entity of the unit at p[at], or nothing when at is W (no unit), and returns the
-// end of what it wrote. The slot is stored either way; nothing after it is kept.
+// end of what it wrote. A whole slot is stored either way, in one store; nothing after the
+// entity is kept.
+inline void PutSlot(char *out, unsigned c) noexcept
+{
+    std::memcpy(out, &EntityTables::ByteSlots[c], EntityTables::EntitySlot);
+}
+
+inline void PutSlot(char16_t *out, unsigned c) noexcept
+{
+    std::memcpy(out, EntityTables::WideReplacements[c].data(),
+                EntityTables::EntitySlot * sizeof(char16_t));
+}
+
 template <typename Char>
 Char *PutEntityOrNothing(Char *out, const Char *p, unsigned at, unsigned w) noexcept
 {
     const bool present = at < w;
     // A special unit is below 64; p[w] is still inside the text, but may be anything.
     const unsigned c = present ? static_cast<unsigned char>(p[at]) : 0;
-    const auto &slot = EntityTables::Replacements[c];
-    for (std::size_t i = 0; i < EntityTables::EntitySlot; ++i) {
-        out[i] = static_cast<Char>(static_cast<unsigned char>(slot.text[i]));
-    }
-    return out + (present ? slot.length : 0);
+    PutSlot(out, c);
+    return out + (present ? EntityTables::Replacements[c].length : 0);
 }
 
 // Escapes whole blocks from p on while at least two remain, so that every whole-register load
