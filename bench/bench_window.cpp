@@ -158,7 +158,9 @@ public:
     void Run(const std::function<void()> &action)
     {
         QEventLoop loop;
-        done_ = [&loop] { loop.quit(); };
+        done_ = [&loop] {
+            loop.quit();
+        };
         QTimer::singleShot(0, this, [this, action] {
             clock_.start();
             last_ = 0;
