@@ -1,6 +1,7 @@
 #include "platform/MemoEdit.h"
 
 #include "platform/DisplayLines.h"
+#include "platform/GrowingText.h"
 #include "platform/PaneFiller.h"
 #include "platform/TypingKeys.h"
 
@@ -13,6 +14,26 @@ namespace {
 
 // Texts up to this size go in at once and can be undone; larger ones fill in stages.
 constexpr qsizetype UndoableInsert = 64 * 1024;
+
+// A text that is whole from the start.
+class WholeText : public GrowingText
+{
+public:
+    explicit WholeText(QString text)
+        : text_(std::move(text))
+    {}
+
+    qsizetype MakeUpTo(qsizetype) override { return text_.size(); }
+    QStringView Made() const override { return text_; }
+    bool Complete() const override { return true; }
+    qsizetype SizeHint() const override { return text_.size(); }
+
+protected:
+    QString WholeMade() override { return text_; }
+
+private:
+    const QString text_;
+};
 
 } // namespace
 
@@ -35,12 +56,18 @@ MemoEdit::~MemoEdit() = default;
 
 QString MemoEdit::Text() const
 {
-    if (heldValid_)
-        return held_;
+    if (held_)
+        return held_->Whole();
     return DisplayLines::Read(*document(), 0, document()->characterCount() - 1, LineBreak());
 }
 
 void MemoEdit::SetText(const QString &text)
+{
+    SetText(std::make_shared<WholeText>(text));
+    NoteLineBreakStyle(text);
+}
+
+void MemoEdit::SetText(std::shared_ptr<GrowingText> text)
 {
     putting_ = true;
     // Clears the document, the undo history and the scroll position.
@@ -48,9 +75,7 @@ void MemoEdit::SetText(const QString &text)
     filler_->Start(text);
     setTextCursor(QTextCursor(document()));
     putting_ = false;
-    held_ = text;
-    heldValid_ = true;
-    NoteLineBreakStyle(text);
+    held_ = std::move(text);
 }
 
 bool MemoEdit::Filling() const
@@ -91,10 +116,8 @@ void MemoEdit::insertFromMimeData(const QMimeData *source)
     setTextCursor(cursor);
     ensureCursorVisible();
     NoteLineBreakStyle(text);
-    if (replacesEverything) {
-        held_ = text;
-        heldValid_ = true;
-    }
+    if (replacesEverything)
+        held_ = std::make_shared<WholeText>(text);
 }
 
 void MemoEdit::keyPressEvent(QKeyEvent *event)
@@ -205,8 +228,7 @@ QString MemoEdit::LineBreak() const
 
 void MemoEdit::DocumentChanged()
 {
-    if (putting_ || filler_->Inserting() || !heldValid_)
+    if (putting_ || filler_->Inserting())
         return;
-    heldValid_ = false;
-    held_ = QString();
+    held_.reset();
 }

@@ -2,6 +2,9 @@
 
 #include <QPlainTextEdit>
 
+#include <memory>
+
+class GrowingText;
 class PaneFiller;
 
 // A multi-line plain text edit that gives back exactly the text put into it, and stays quick
@@ -9,8 +12,8 @@ class PaneFiller;
 //
 // QPlainTextEdit keeps its text as paragraphs: a CRLF, a lone CR or an LF all become one
 // paragraph break, and its plain-text views turn a non-breaking space into a space. This edit
-// keeps the text that was last put into it whole (by SetText, or by a paste or drop that
-// replaced everything) and gives that back until the user edits it; after an edit it reads the
+// keeps the text that was last put into it (by SetText, or by a paste or drop that replaced
+// everything) and gives that back until the user edits it; after an edit it reads the
 // document, with its line breaks written in the edit's line-break style. The style is the one
 // of the first line break of the last text put in that had one (CRLF or LF). A copy, cut or
 // drag out of the edit carries the same text the edit would give back.
@@ -30,6 +33,9 @@ public:
 
     QString Text() const;
     void SetText(const QString &text);
+    // A text still being made: the pane shows its beginning at once and makes the rest as the
+    // fill needs it, or whole when it is asked for. The line-break style stays as it is.
+    void SetText(std::shared_ptr<GrowingText> text);
 
     bool UsesCrlf() const { return crlf_; }
     void SetUsesCrlf(bool crlf) { crlf_ = crlf; }
@@ -58,8 +64,8 @@ private:
     void PaintDisplayBreaks();
 
     PaneFiller *filler_;
-    QString held_;
-    bool heldValid_ = true;
+    std::shared_ptr<GrowingText> held_; // none after an edit
+
     bool putting_ = false;
     bool crlf_ = false;
 };

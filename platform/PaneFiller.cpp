@@ -1,8 +1,12 @@
 #include "platform/PaneFiller.h"
 
+#include "platform/GrowingText.h"
+
 #include <QElapsedTimer>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <limits>
 
 namespace {
 
@@ -22,17 +26,17 @@ PaneFiller::PaneFiller(QTextDocument *document, QObject *parent)
     connect(&timer_, &QTimer::timeout, this, &PaneFiller::Step);
 }
 
-void PaneFiller::Start(const QString &text)
+void PaneFiller::Start(std::shared_ptr<GrowingText> text)
 {
     const bool wasFilling = Filling();
     timer_.stop();
     End();
-    text_ = text;
+    text_ = std::move(text);
     inserter_.emplace(QTextCursor(document_));
     // What a pane is given is no edit of the user's: nothing of it can be undone.
     document_->setUndoRedoEnabled(false);
-    InsertUpTo(std::min(FirstPiece, text_.size()));
-    if (done_ == text_.size()) {
+    InsertUpTo(FirstPiece);
+    if (Done()) {
         End();
         document_->setUndoRedoEnabled(true);
         if (wasFilling)
@@ -42,14 +46,14 @@ void PaneFiller::Start(const QString &text)
     timer_.start();
     if (!wasFilling)
         emit FillingChanged(true);
-    emit Progressed(done_, text_.size());
+    emit Progressed(done_, text_->SizeHint());
 }
 
 void PaneFiller::Finish()
 {
     if (!Filling())
         return;
-    InsertUpTo(text_.size());
+    InsertUpTo(std::numeric_limits<qsizetype>::max());
     Stop();
 }
 
@@ -68,21 +72,24 @@ void PaneFiller::Step()
     QElapsedTimer clock;
     clock.start();
     do
-        InsertUpTo(std::min(done_ + Piece, text_.size()));
-    while (done_ < text_.size() && clock.nsecsElapsed() < TurnNanoseconds);
-    if (done_ == text_.size()) {
+        InsertUpTo(done_ + Piece);
+    while (!Done() && clock.nsecsElapsed() < TurnNanoseconds);
+    if (Done()) {
         Stop();
         return;
     }
-    emit Progressed(done_, text_.size());
+    emit Progressed(done_, text_->SizeHint());
 }
 
 void PaneFiller::InsertUpTo(qsizetype end)
 {
-    // A piece never ends inside a CRLF or a surrogate pair.
-    const QString &text = text_; // read only: never detach the shared text
-    if (end < text.size() && ((text[end - 1] == u'\r' && text[end] == u'\n') ||
-                              (text[end - 1].isHighSurrogate() && text[end].isLowSurrogate())))
+    // One unit beyond the end too: a piece never ends inside a CRLF or a surrogate pair.
+    text_->MakeUpTo(end == std::numeric_limits<qsizetype>::max() ? end : end + 1);
+    const QStringView text = text_->Made();
+    end = std::min(end, text.size());
+    if (end > 0 && end < text.size() &&
+        ((text[end - 1] == u'\r' && text[end] == u'\n') ||
+         (text[end - 1].isHighSurrogate() && text[end].isLowSurrogate())))
         ++end;
     if (end <= done_)
         return;
@@ -90,15 +97,20 @@ void PaneFiller::InsertUpTo(qsizetype end)
     QTextCursor cursor(document_);
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
-    inserter_->Insert(cursor, QStringView(text).sliced(done_, end - done_));
+    inserter_->Insert(cursor, text.sliced(done_, end - done_));
     cursor.endEditBlock();
     inserting_ = false;
     done_ = end;
 }
 
+bool PaneFiller::Done() const
+{
+    return text_->Complete() && done_ == text_->Made().size();
+}
+
 void PaneFiller::End()
 {
-    text_ = QString();
+    text_.reset();
     done_ = 0;
     inserter_.reset();
 }

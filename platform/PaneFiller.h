@@ -6,7 +6,10 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
+
+class GrowingText;
 
 class QTextDocument;
 
@@ -21,8 +24,9 @@ public:
     explicit PaneFiller(QTextDocument *document, QObject *parent = nullptr);
 
     // Appends text to the (empty) document: the first screenful now, the rest from the event
-    // loop. A fill still running is dropped first; none of its pieces land afterwards.
-    void Start(const QString &text);
+    // loop, made as it is needed. A fill still running is dropped first; none of its pieces
+    // land afterwards.
+    void Start(std::shared_ptr<GrowingText> text);
     // Puts in whatever is still missing, now.
     void Finish();
     // Ends a fill where it stands.
@@ -42,7 +46,9 @@ private:
     void End();
 
     QTextDocument *document_;
-    QString text_;
+    bool Done() const;
+
+    std::shared_ptr<GrowingText> text_;
     qsizetype done_ = 0;
     std::optional<DisplayLines::Inserter> inserter_;
     QTimer timer_;

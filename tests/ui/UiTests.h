@@ -6,3 +6,4 @@ int RunClipboardFlowTests(int argc, char **argv);
 int RunHelpMenuTests(int argc, char **argv);
 int RunAboutBoxTests(int argc, char **argv);
 int RunLargeTextTests(int argc, char **argv);
+int RunStagedConversionTests(int argc, char **argv);
