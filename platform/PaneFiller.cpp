@@ -11,10 +11,10 @@
 namespace {
 
 // What goes in before the window paints: far more than a screenful, a few milliseconds.
-constexpr qsizetype FirstPiece = 64 * 1024;
+constexpr qsizetype FirstPiece = 16 * 1024;
 // Each later turn of the event loop adds pieces of this size until its time is up.
-constexpr qsizetype Piece = 32 * 1024;
-constexpr qint64 TurnNanoseconds = 25 * 1000 * 1000;
+constexpr qsizetype Piece = 16 * 1024;
+constexpr qint64 TurnNanoseconds = 15 * 1000 * 1000;
 
 } // namespace
 
