@@ -15,7 +15,7 @@ namespace DisplayLines {
 
 // Long enough that ordinary lines are never broken, short enough that laying out and painting
 // one display line stays well under a millisecond.
-constexpr qsizetype MaxLength = 4096;
+constexpr qsizetype MaxLength = 1024;
 
 // Whether the block continues the line of the block before it.
 bool Continues(const QTextBlock &block);
