@@ -9,7 +9,8 @@
 //   escape-10mb, escape-50mb, escape-line-5mb   Escape on a source pane holding that text
 //   paste-50mb                                  Ctrl+V of 50 MB into the empty source pane
 //   bare-10mb, bare-50mb, bare-line-5mb         setPlainText of the same text into a bare
-//                                               QPlainTextEdit of the pane's size
+//                                               QPlainTextEdit of the pane's size; with
+//                                               -escaped, of the text Escape makes of it
 //   x11-paste                                   Ctrl+V of what another program holds on the
 //                                               clipboard, then Escape
 // --write-text-10mb FILE writes the 10 MB text (UTF-8) for that other program.
@@ -272,8 +273,13 @@ void Print(const char *name, Watch &watch, QPlainTextEdit *pane, double baseline
     std::fflush(stdout);
 }
 
-QString ScenarioText(const QByteArray &name)
+QString ScenarioText(QByteArray name)
 {
+    // A bare pane given the escaped text fills what Escape fills into the output pane.
+    if (name.endsWith("-escaped")) {
+        name.chop(int(qstrlen("-escaped")));
+        return QString::fromStdU16String(EscapeString(ScenarioText(name).toStdU16String()));
+    }
     if (name.endsWith("line-5mb"))
         return MinifiedLine(5 * MB);
     if (name.endsWith("50mb"))

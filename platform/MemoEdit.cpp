@@ -1,5 +1,6 @@
 #include "platform/MemoEdit.h"
 
+#include "platform/BusyCursor.h"
 #include "platform/DisplayLines.h"
 #include "platform/GrowingText.h"
 #include "platform/PaneFiller.h"
@@ -99,7 +100,12 @@ void MemoEdit::insertFromMimeData(const QMimeData *source)
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
-    const QString text = source->text();
+    QString text;
+    {
+        // Text from another program arrives here, in one blocking transfer.
+        const BusyCursor busy;
+        text = source->text();
+    }
     if (text.isEmpty())
         return;
     const bool replacesEverything = SelectsEverything();
