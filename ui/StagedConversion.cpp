@@ -3,6 +3,7 @@
 #include "conversion/EntitySubstitution.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -40,7 +41,7 @@ qsizetype StagedConversion::MakeUpTo(qsizetype units)
             // Cut before an '&' close to the end, so that no reference is split (a reference
             // holds no '&' but its first).
             for (qsizetype at = end - 1; at > std::max(converted_, end - 1 - ReferenceTail); --at)
-                if (source_[at] == u'&') {
+                if (std::as_const(source_)[at] == u'&') {
                     end = at;
                     break;
                 }
@@ -51,6 +52,11 @@ qsizetype StagedConversion::MakeUpTo(qsizetype units)
                                                             : UnEscapeInto(piece, out + made_);
         made_ = written - out;
         converted_ = end;
+        if (converted_ == source_.size()) {
+            // The source pane may take another text; this one is not needed any more.
+            source_ = QString();
+            complete_ = true;
+        }
     }
     return made_;
 }

@@ -14,16 +14,17 @@ public:
 
     qsizetype MakeUpTo(qsizetype units) override;
     QStringView Made() const override { return QStringView(out_).first(made_); }
-    bool Complete() const override { return converted_ == source_.size(); }
+    bool Complete() const override { return complete_; }
     qsizetype SizeHint() const override { return out_.size(); }
 
 protected:
     QString WholeMade() override;
 
 private:
-    const QString source_;
+    QString source_; // let go once converted
     const Direction direction_;
     QString out_;             // sized once: the exact escaped length, or the source's length
     qsizetype converted_ = 0; // source code units done
     qsizetype made_ = 0;      // result code units written
+    bool complete_ = false;
 };
