@@ -1,6 +1,20 @@
-// How long the window takes over a large paste: putting 10 MB into the source pane, and
-// Escape and Unescape from a full source pane to a full output pane, next to the conversion
-// alone on the same text. Runs on whatever platform QT_QPA_PLATFORM names (offscreen works).
+// How the window copes with large texts. Runs on whatever platform QT_QPA_PLATFORM names
+// (offscreen and xcb under Xvfb both work).
+//
+// Without arguments: Google Benchmark timings of putting 10 MB into the source pane and of
+// Escape and Unescape from a full source pane, next to the conversion alone.
+//
+// With --scenario NAME: one scenario in this process, printed as one line of key=value
+// figures (bench/window-run runs each in a fresh process and makes a table of them):
+//   escape-10mb, escape-50mb, escape-line-5mb   Escape on a source pane holding that text
+//   paste-50mb                                  Ctrl+V of 50 MB into the empty source pane
+//   bare-10mb, bare-50mb, bare-line-5mb         setPlainText of the same text into a bare
+//                                               QPlainTextEdit of the pane's size; with
+//                                               -escaped, of the text Escape makes of it
+//   x11-paste                                   Ctrl+V of what another program holds on the
+//                                               clipboard, then Escape
+// --write-text-10mb FILE writes the 10 MB text (UTF-8) for that other program.
+// Sizes are those of the UTF-16 text (5 MB is 2.5 million code units).
 
 #include "conversion/EntitySubstitution.h"
 #include "platform/Application.h"
@@ -8,24 +22,49 @@
 #include "ui/FrameEditorUnit.h"
 #include "ui/MainFormUnit.h"
 
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <random>
 
 namespace {
 
-// About 10 MB of UTF-16 text in lines of XML, a few percent of them the five characters.
-QString XmlLikeText()
+constexpr qsizetype MB = 1000 * 1000 / 2; // code units in a megabyte of UTF-16
+
+// Lines of XML, a few percent of them the five characters.
+QString XmlLikeText(qsizetype units = 10 * MB)
 {
     std::mt19937 random(7);
     QString text;
-    const qsizetype units = 5 * 1000 * 1000;
     text.reserve(units + 256);
     while (text.size() < units) {
         text += QStringLiteral("  <item id=\"%1\" name='n%2'>a &amp; b &lt; c</item>\r\n")
                     .arg(random() % 100000)
                     .arg(random() % 1000);
     }
+    return text;
+}
+
+// One line of minified XML.
+QString MinifiedLine(qsizetype units)
+{
+    std::mt19937 random(7);
+    QString text;
+    text.reserve(units + 256);
+    while (text.size() < units)
+        text += QStringLiteral("<v k=\"%1\">x &amp; y</v>").arg(random() % 100000);
     return text;
 }
 
@@ -82,6 +121,237 @@ template <bool escape> void BM_ConversionAlone(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * input.size() * 2);
 }
 
+// --- scenarios ---------------------------------------------------------------------------
+
+// The process's resident and peak memory in MB, from /proc where there is one.
+double StatusMegabytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1000.0;
+    return -1;
+}
+
+bool StillFilling(const QPlainTextEdit *pane)
+{
+    // Older panes have no such property and fill at once.
+    return pane->property("filling").toBool();
+}
+
+// Watches a pane from the moment an action starts: when its viewport first paints text, when
+// its fill is complete, and the longest gap of a 1 ms timer in between.
+class Watch : public QObject
+{
+public:
+    explicit Watch(QPlainTextEdit *pane)
+        : pane_(pane)
+    {
+        pane_->viewport()->installEventFilter(this);
+        ticker_.setTimerType(Qt::PreciseTimer);
+        ticker_.setInterval(1);
+        connect(&ticker_, &QTimer::timeout, this, [this] { Tick(); });
+    }
+
+    // Runs action from the event loop and waits until the pane has painted and is filled.
+    void Run(const std::function<void()> &action)
+    {
+        QEventLoop loop;
+        done_ = [&loop] {
+            loop.quit();
+        };
+        QTimer::singleShot(0, this, [this, action] {
+            clock_.start();
+            last_ = 0;
+            ticker_.start();
+            action();
+            Tick();
+        });
+        loop.exec();
+    }
+
+    double firstPaint = -1;
+    double filled = -1;
+    double longestStall = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && clock_.isValid() && firstPaint < 0 &&
+            !pane_->document()->isEmpty()) {
+            // Paint now, so that the time includes the painting.
+            static_cast<QObject *>(pane_->viewport())->event(event);
+            firstPaint = Seconds();
+            Tick();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    double Seconds() const { return double(clock_.nsecsElapsed()) / 1e9; }
+
+    void Tick()
+    {
+        const double now = Seconds();
+        longestStall = std::max(longestStall, now - last_);
+        last_ = now;
+        if (filled < 0 && !StillFilling(pane_) && !pane_->document()->isEmpty())
+            filled = now;
+        if (filled >= 0 && firstPaint >= 0 && done_) {
+            ticker_.stop();
+            auto done = std::move(done_);
+            done_ = nullptr;
+            done();
+        }
+    }
+
+    QPlainTextEdit *pane_;
+    QTimer ticker_;
+    QElapsedTimer clock_;
+    double last_ = 0;
+    std::function<void()> done_;
+};
+
+double RepaintSeconds(QWidget *viewport, const QRect &area)
+{
+    QElapsedTimer clock;
+    clock.start();
+    viewport->repaint(area);
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+// The longest repaint while paging through the middle of the pane, down and then right, and
+// the longest repaint of the text cursor's line (what a cursor blink repaints).
+void ScrollThroughMiddle(QPlainTextEdit *pane, int pages, double &scroll, double &blink)
+{
+    QScrollBar *vertical = pane->verticalScrollBar();
+    QScrollBar *horizontal = pane->horizontalScrollBar();
+    vertical->setValue(vertical->maximum() / 2);
+    QCoreApplication::processEvents();
+    QTextCursor middle = pane->cursorForPosition(pane->viewport()->rect().center());
+    pane->setTextCursor(middle);
+    QCoreApplication::processEvents();
+    scroll = 0;
+    for (int page = 0; page < pages; ++page) {
+        vertical->triggerAction(page < pages / 2 ? QAbstractSlider::SliderPageStepAdd
+                                                 : QAbstractSlider::SliderPageStepSub);
+        scroll = std::max(scroll, RepaintSeconds(pane->viewport(), pane->viewport()->rect()));
+    }
+    horizontal->setValue(horizontal->maximum() / 2);
+    for (int page = 0; page < pages; ++page) {
+        horizontal->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        scroll = std::max(scroll, RepaintSeconds(pane->viewport(), pane->viewport()->rect()));
+    }
+    pane->ensureCursorVisible();
+    QCoreApplication::processEvents();
+    blink = 0;
+    for (int i = 0; i < 3; ++i)
+        blink = std::max(blink, RepaintSeconds(pane->viewport(), pane->cursorRect()));
+}
+
+void WaitUntilFilled(QPlainTextEdit *pane)
+{
+    while (StillFilling(pane))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents();
+}
+
+void Print(const char *name, Watch &watch, QPlainTextEdit *pane, double baseline, double other)
+{
+    double scroll = 0;
+    double blink = 0;
+    // A bare pane with a long line takes seconds a repaint: a few pages show it.
+    const bool bareLine = QByteArray(name).startsWith("bare-line");
+    ScrollThroughMiddle(pane, bareLine ? 2 : 20, scroll, blink);
+    std::printf("scenario=%s first=%.3f filled=%.3f stall=%.3f scroll=%.4f blink=%.4f "
+                "rss=%.0f hwm=%.0f base=%.0f other=%.3f\n",
+                name, watch.firstPaint, watch.filled, watch.longestStall, scroll, blink,
+                StatusMegabytes("VmRSS:"), StatusMegabytes("VmHWM:"), baseline, other);
+    std::fflush(stdout);
+}
+
+QString ScenarioText(QByteArray name)
+{
+    // A bare pane given the escaped text fills what Escape fills into the output pane.
+    if (name.endsWith("-escaped")) {
+        name.chop(int(qstrlen("-escaped")));
+        return QString::fromStdU16String(EscapeString(ScenarioText(name).toStdU16String()));
+    }
+    if (name.endsWith("line-5mb"))
+        return MinifiedLine(5 * MB);
+    if (name.endsWith("50mb"))
+        return XmlLikeText(50 * MB);
+    return XmlLikeText(10 * MB);
+}
+
+int RunScenario(const QByteArray &name)
+{
+    if (name.startsWith("bare-")) {
+        Window sized; // only for the pane's size
+        QPlainTextEdit bare;
+        bare.setLineWrapMode(QPlainTextEdit::NoWrap);
+        bare.resize(sized.source->size());
+        sized.window.hide();
+        bare.show();
+        QCoreApplication::processEvents();
+        const double baseline = StatusMegabytes("VmRSS:");
+        const QString text = ScenarioText(name);
+        Watch watch(&bare);
+        watch.Run([&] { bare.setPlainText(text); });
+        Print(name, watch, &bare, baseline, 0);
+        return 0;
+    }
+
+    Window w;
+    const double baseline = StatusMegabytes("VmRSS:");
+    if (name.startsWith("escape-")) {
+        w.source->SetText(ScenarioText(name));
+        WaitUntilFilled(w.source);
+        Watch watch(w.output);
+        watch.Run([&] { w.window.Escape(); });
+        // Escape & Copy: how long until the clipboard holds the whole result.
+        QElapsedTimer clock;
+        clock.start();
+        w.window.EscapeCopy();
+        const double copied = double(clock.nsecsElapsed()) / 1e9;
+        const bool copyFilling = StillFilling(w.output);
+        const bool exact = QGuiApplication::clipboard()->text() == w.output->Text();
+        WaitUntilFilled(w.output);
+        std::printf("# copy=%.3f filling-at-copy=%d exact=%d\n", copied, copyFilling, exact);
+        Print(name, watch, w.output, baseline, copied);
+        return 0;
+    }
+    if (name == "paste-50mb") {
+        QGuiApplication::clipboard()->setText(ScenarioText(name));
+        Watch watch(w.source);
+        watch.Run([&] { QTest::keyClick(w.source, Qt::Key_V, Qt::ControlModifier); });
+        Print(name, watch, w.source, baseline, 0);
+        return 0;
+    }
+    if (name == "x11-paste") {
+        // Another program holds the text; "other" is the transfer alone.
+        QElapsedTimer clock;
+        clock.start();
+        const qsizetype size = QGuiApplication::clipboard()->text().size();
+        const double transfer = double(clock.nsecsElapsed()) / 1e9;
+        Watch watch(w.source);
+        watch.Run([&] { QTest::keyClick(w.source, Qt::Key_V, Qt::ControlModifier); });
+        std::printf("# pasted=%lld units\n", static_cast<long long>(size));
+        Watch escape(w.output);
+        escape.Run([&] { w.window.Escape(); });
+        std::printf("# escape first=%.3f filled=%.3f stall=%.3f result=%lld units\n",
+                    escape.firstPaint, escape.filled, escape.longestStall,
+                    static_cast<long long>(w.output->Text().size()));
+        Print(name, watch, w.source, baseline, transfer);
+        return 0;
+    }
+    std::fprintf(stderr, "unknown scenario %s\n", name.constData());
+    return 2;
+}
+
 } // namespace
 
 BENCHMARK(BM_PutIntoSourcePane)->Unit(benchmark::kMillisecond);
@@ -93,6 +363,13 @@ BENCHMARK(BM_ConversionAlone<false>)->Name("BM_UnEscapeAlone")->Unit(benchmark::
 int main(int argc, char **argv)
 {
     Application application(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--scenario")
+        return RunScenario(argv[2]);
+    if (argc == 3 && QByteArray(argv[1]) == "--write-text-10mb") {
+        // The text the x11-paste scenario finds on the clipboard, for another program to hold.
+        QFile file(QString::fromLocal8Bit(argv[2]));
+        return file.open(QIODevice::WriteOnly) && file.write(XmlLikeText().toUtf8()) > 0 ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,40 +2,70 @@
 
 #include <QPlainTextEdit>
 
-// A multi-line plain text edit that gives back exactly the text put into it.
+#include <memory>
+
+class GrowingText;
+class PaneFiller;
+
+// A multi-line plain text edit that gives back exactly the text put into it, and stays quick
+// on texts of any size.
 //
 // QPlainTextEdit keeps its text as paragraphs: a CRLF, a lone CR or an LF all become one
 // paragraph break, and its plain-text views turn a non-breaking space into a space. This edit
-// keeps the text that was last put into it whole (by SetText, or by a paste or drop that
-// replaced everything) and gives that back until the user edits it; after an edit it reads the
-// document's raw text, with its paragraph breaks written in the edit's line-break style. The
-// style is the one of the last text put in that had a line break (CRLF or LF). A copy, cut or
+// keeps the text that was last put into it (by SetText, or by a paste or drop that replaced
+// everything) and gives that back until the user edits it; after an edit it reads the
+// document, with its line breaks written in the edit's line-break style. The style is the one
+// of the first line break of the last text put in that had one (CRLF or LF). A copy, cut or
 // drag out of the edit carries the same text the edit would give back.
+//
+// A large text fills the document in pieces from the event loop (see PaneFiller) while the
+// kept text already stands for the whole; an edit of the user's completes the fill first, and
+// a new text drops it. Lines longer than DisplayLines::MaxLength are shown broken into display
+// lines, with a quiet mark where the display broke a line; they read back unbroken.
 class MemoEdit : public QPlainTextEdit
 {
     Q_OBJECT
+    Q_PROPERTY(bool filling READ Filling NOTIFY FillingChanged)
 
 public:
     explicit MemoEdit(QWidget *parent = nullptr);
+    ~MemoEdit() override;
 
     QString Text() const;
     void SetText(const QString &text);
+    // A text still being made: the pane shows its beginning at once and makes the rest as the
+    // fill needs it, or whole when it is asked for. The line-break style stays as it is.
+    void SetText(std::shared_ptr<GrowingText> text);
 
     bool UsesCrlf() const { return crlf_; }
     void SetUsesCrlf(bool crlf) { crlf_ = crlf; }
 
+    // Whether part of the text is still to go into the document.
+    bool Filling() const;
+
+signals:
+    void FillingChanged(bool filling);
+    void FillProgressed(qsizetype done, qsizetype total);
+
 protected:
     QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *source) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     bool SelectsEverything() const;
+    void FinishFill();
     void NoteLineBreakStyle(const QString &text);
-    QString WithLineBreaks(QString documentText) const;
+    QString LineBreak() const;
     void DocumentChanged();
+    void PaintDisplayBreaks();
 
-    QString held_;
-    bool heldValid_ = true;
+    PaneFiller *filler_;
+    std::shared_ptr<GrowingText> held_; // none after an edit
+
     bool putting_ = false;
     bool crlf_ = false;
 };

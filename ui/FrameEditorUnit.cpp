@@ -1,6 +1,11 @@
 #include "ui/FrameEditorUnit.h"
 
+#include "platform/MemoEdit.h"
 #include "ui_FrameEditorUnit.h"
+
+#include <QLocale>
+
+using namespace std::chrono_literals;
 
 TFrameEditor::TFrameEditor(QWidget *parent)
     : QWidget(parent)
@@ -8,6 +13,11 @@ TFrameEditor::TFrameEditor(QWidget *parent)
 {
     ui->setupUi(this);
     ui->Panel2->setBuddy(ui->memEdit);
+    progressDelay_.setSingleShot(true);
+    progressDelay_.setInterval(300ms);
+    connect(&progressDelay_, &QTimer::timeout, this, &TFrameEditor::ShowProgress);
+    connect(ui->memEdit, &MemoEdit::FillingChanged, this, &TFrameEditor::FillingChanged);
+    connect(ui->memEdit, &MemoEdit::FillProgressed, this, &TFrameEditor::FillProgressed);
 }
 
 TFrameEditor::~TFrameEditor() = default;
@@ -30,4 +40,35 @@ void TFrameEditor::setCaption(const QString &caption)
 MemoEdit *TFrameEditor::memEdit() const
 {
     return ui->memEdit;
+}
+
+void TFrameEditor::SetProgressDelay(std::chrono::milliseconds delay)
+{
+    progressDelay_.setInterval(delay);
+}
+
+void TFrameEditor::FillingChanged(bool filling)
+{
+    if (filling) {
+        ui->pbFill->setValue(0);
+        progressDelay_.start();
+        return;
+    }
+    progressDelay_.stop();
+    ui->lbFill->hide();
+    ui->pbFill->hide();
+}
+
+void TFrameEditor::FillProgressed(qsizetype done, qsizetype total)
+{
+    ui->pbFill->setValue(int(done * ui->pbFill->maximum() / std::max<qsizetype>(total, 1)));
+    ui->lbFill->setText(tr("%1 characters").arg(QLocale().toString(total)));
+}
+
+void TFrameEditor::ShowProgress()
+{
+    if (!ui->memEdit->Filling())
+        return;
+    ui->lbFill->show();
+    ui->pbFill->show();
 }

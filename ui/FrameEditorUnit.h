@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 
 class MemoEdit;
@@ -10,7 +12,9 @@ namespace Ui {
 class TFrameEditor;
 }
 
-// One text pane: a caption strip above a multi-line edit. The window places it twice.
+// One text pane: a caption strip above a multi-line edit. The window places it twice. While
+// the edit fills with a large text for longer than a moment, the caption strip shows the
+// text's size and a thin progress bar.
 class TFrameEditor : public QWidget
 {
     Q_OBJECT
@@ -25,6 +29,14 @@ public:
 
     MemoEdit *memEdit() const;
 
+    // How long a fill runs before its progress shows.
+    void SetProgressDelay(std::chrono::milliseconds delay);
+
 private:
+    void FillingChanged(bool filling);
+    void FillProgressed(qsizetype done, qsizetype total);
+    void ShowProgress();
+
     std::unique_ptr<Ui::TFrameEditor> ui;
+    QTimer progressDelay_;
 };

@@ -1,6 +1,5 @@
 #include "ui/MainFormUnit.h"
 
-#include "conversion/EntitySubstitution.h"
 #include "platform/Application.h"
 #include "platform/ArrowButton.h"
 #include "platform/BusyCursor.h"
@@ -12,42 +11,13 @@
 #include "product/ResourceFactoryUnit.h"
 #include "product/UtilFunctions.h"
 #include "ui/AboutUnit.h"
+#include "ui/StagedConversion.h"
 #include "ui_MainFormUnit.h"
 
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
-
-namespace {
-
-// The conversions work straight on the QString's UTF-16 code units, so no text changes
-// encoding on its way through and every code unit but the five characters comes back as it
-// went in.
-std::u16string_view CodeUnits(const QString &text)
-{
-    return {reinterpret_cast<const char16_t *>(text.utf16()),
-            static_cast<std::size_t>(text.size())};
-}
-
-QString EscapeText(const QString &text)
-{
-    const std::u16string_view in = CodeUnits(text);
-    QString out(static_cast<qsizetype>(EscapedLength(in)), Qt::Uninitialized);
-    EscapeInto(in, reinterpret_cast<char16_t *>(out.data()));
-    return out;
-}
-
-QString UnEscapeText(const QString &text)
-{
-    const std::u16string_view in = CodeUnits(text);
-    QString out(text.size(), Qt::Uninitialized);
-    auto *begin = reinterpret_cast<char16_t *>(out.data());
-    out.truncate(UnEscapeInto(in, begin) - begin);
-    return out;
-}
-
-} // namespace
 
 TFrmMain::TFrmMain(std::unique_ptr<Clipboard> clipboard, QWidget *parent)
     : QMainWindow(parent)
@@ -158,24 +128,24 @@ void TFrmMain::Run(Action action)
 
 void TFrmMain::Escape()
 {
-    ConvertSource(&EscapeText);
+    ConvertSource(StagedConversion::Direction::Escape);
 }
 
 void TFrmMain::UnEscape()
 {
-    ConvertSource(&UnEscapeText);
+    ConvertSource(StagedConversion::Direction::UnEscape);
 }
 
 void TFrmMain::EscapeCopy()
 {
     Escape();
-    SetClipboardText(ui->frameDest->memEdit()->Text());
+    CopyOutput();
 }
 
 void TFrmMain::UnEscapeCopy()
 {
     UnEscape();
-    SetClipboardText(ui->frameDest->memEdit()->Text());
+    CopyOutput();
 }
 
 void TFrmMain::PasteEscapeCopy()
@@ -209,13 +179,21 @@ void TFrmMain::OnlineManual1Click()
     OpenUrl(resources_->GetString(ProductText::OnlineManual), false);
 }
 
-void TFrmMain::ConvertSource(QString (*convert)(const QString &))
+void TFrmMain::ConvertSource(StagedConversion::Direction direction)
 {
-    const BusyCursor busy;
+    // The output pane converts as it fills, so that a large result shows its beginning at once;
+    // whatever asks for its text gets the whole result.
     const MemoEdit *source = ui->frameSource->memEdit();
     MemoEdit *output = ui->frameDest->memEdit();
-    output->SetText(convert(source->Text()));
+    output->SetText(std::make_shared<StagedConversion>(source->Text(), direction));
     output->SetUsesCrlf(source->UsesCrlf());
+}
+
+void TFrmMain::CopyOutput()
+{
+    // The rest of a large conversion is made here, before the text goes to the clipboard.
+    const BusyCursor busy;
+    SetClipboardText(ui->frameDest->memEdit()->Text());
 }
 
 void TFrmMain::PasteConvertCopy(Action convertCopy)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clipboard.h"
+#include "ui/StagedConversion.h"
 
 #include <QMainWindow>
 
@@ -63,7 +64,8 @@ private:
     void ConnectHandlers();
     void PickAction(ArrowButton *button, Action &current, const QString &caption, Action action);
     void Run(Action action);
-    void ConvertSource(QString (*convert)(const QString &));
+    void ConvertSource(StagedConversion::Direction direction);
+    void CopyOutput();
     void PasteConvertCopy(Action convertCopy);
 
     QString GetClipboardText() const;

@@ -7,3 +7,5 @@ int RunHelpMenuTests(int argc, char **argv);
 int RunAboutBoxTests(int argc, char **argv);
 int RunAccessibilityTests(int argc, char **argv);
 int RunKeyboardTests(int argc, char **argv);
+int RunLargeTextTests(int argc, char **argv);
+int RunStagedConversionTests(int argc, char **argv);

@@ -10,7 +10,8 @@ int main(int argc, char *argv[])
     Application::setQuitOnLastWindowClosed(false);
     int failures = 0;
     for (auto run : {RunMainFormTests, RunClipboardFlowTests, RunHelpMenuTests, RunAboutBoxTests,
-                     RunAccessibilityTests, RunKeyboardTests})
+                     RunAccessibilityTests, RunKeyboardTests, RunLargeTextTests,
+                     RunStagedConversionTests})
         failures += run(argc, argv);
     return failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <limits>
+
+// A text made piece by piece, so that a pane can show its beginning before the whole is made
+// (a conversion of a large text, say). What is made is always the start of the final text.
+class GrowingText
+{
+public:
+    virtual ~GrowingText() = default;
+
+    // Makes the text up to at least units code units, or all of it; returns the length made.
+    virtual qsizetype MakeUpTo(qsizetype units) = 0;
+    // The text as far as it is made.
+    virtual QStringView Made() const = 0;
+    virtual bool Complete() const = 0;
+    // The final length, or a bound above it while it is not yet known.
+    virtual qsizetype SizeHint() const = 0;
+
+    // The whole text, made now if it is not yet.
+    QString Whole()
+    {
+        MakeUpTo(std::numeric_limits<qsizetype>::max());
+        return WholeMade();
+    }
+
+protected:
+    // The whole text, once Complete().
+    virtual QString WholeMade() = 0;
+};

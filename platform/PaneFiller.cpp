@@ -1,0 +1,116 @@
+#include "platform/PaneFiller.h"
+
+#include "platform/GrowingText.h"
+
+#include <QElapsedTimer>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <limits>
+
+namespace {
+
+// What goes in before the window paints: far more than a screenful, a few milliseconds.
+constexpr qsizetype FirstPiece = 16 * 1024;
+// Each later turn of the event loop adds pieces of this size until its time is up.
+constexpr qsizetype Piece = 16 * 1024;
+constexpr qint64 TurnNanoseconds = 15 * 1000 * 1000;
+
+} // namespace
+
+PaneFiller::PaneFiller(QTextDocument *document, QObject *parent)
+    : QObject(parent)
+    , document_(document)
+{
+    timer_.setInterval(0);
+    connect(&timer_, &QTimer::timeout, this, &PaneFiller::Step);
+}
+
+void PaneFiller::Start(std::shared_ptr<GrowingText> text)
+{
+    const bool wasFilling = Filling();
+    timer_.stop();
+    End();
+    text_ = std::move(text);
+    inserter_.emplace(QTextCursor(document_));
+    // What a pane is given is no edit of the user's: nothing of it can be undone.
+    document_->setUndoRedoEnabled(false);
+    InsertUpTo(FirstPiece);
+    if (Done()) {
+        End();
+        document_->setUndoRedoEnabled(true);
+        if (wasFilling)
+            emit FillingChanged(false);
+        return;
+    }
+    timer_.start();
+    if (!wasFilling)
+        emit FillingChanged(true);
+    emit Progressed(done_, text_->SizeHint());
+}
+
+void PaneFiller::Finish()
+{
+    if (!Filling())
+        return;
+    InsertUpTo(std::numeric_limits<qsizetype>::max());
+    Stop();
+}
+
+void PaneFiller::Stop()
+{
+    if (!Filling())
+        return;
+    timer_.stop();
+    End();
+    document_->setUndoRedoEnabled(true);
+    emit FillingChanged(false);
+}
+
+void PaneFiller::Step()
+{
+    QElapsedTimer clock;
+    clock.start();
+    do
+        InsertUpTo(done_ + Piece);
+    while (!Done() && clock.nsecsElapsed() < TurnNanoseconds);
+    if (Done()) {
+        Stop();
+        return;
+    }
+    emit Progressed(done_, text_->SizeHint());
+}
+
+void PaneFiller::InsertUpTo(qsizetype end)
+{
+    // One unit beyond the end too: a piece never ends inside a CRLF or a surrogate pair.
+    text_->MakeUpTo(end == std::numeric_limits<qsizetype>::max() ? end : end + 1);
+    const QStringView text = text_->Made();
+    end = std::min(end, text.size());
+    if (end > 0 && end < text.size() &&
+        ((text[end - 1] == u'\r' && text[end] == u'\n') ||
+         (text[end - 1].isHighSurrogate() && text[end].isLowSurrogate())))
+        ++end;
+    if (end <= done_)
+        return;
+    inserting_ = true;
+    QTextCursor cursor(document_);
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    inserter_->Insert(cursor, text.sliced(done_, end - done_));
+    cursor.endEditBlock();
+    inserting_ = false;
+    done_ = end;
+}
+
+bool PaneFiller::Done() const
+{
+    return text_->Complete() && done_ == text_->Made().size();
+}
+
+void PaneFiller::End()
+{
+    text_.reset();
+    done_ = 0;
+    inserter_.reset();
+}

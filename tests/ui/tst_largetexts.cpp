@@ -1,0 +1,163 @@
+// Large texts in the window: conversions and copies while a pane still fills, a new text
+// replacing a running fill, the user's paste of a large text, and the progress in the caption
+// strip.
+
+#include "tests/support/GuiDriver.h"
+#include "tests/ui/MainWindowFixture.h"
+#include "tests/ui/UiTests.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Numbered lines of at least units code units, each different, with all five characters.
+QString Lines(qsizetype units, const QString &word = QStringLiteral("line"))
+{
+    QString text;
+    for (int line = 0; text.size() < units; ++line)
+        text += QStringLiteral("<%1 n=\"%2\">a & 'b'</%1>\r\n").arg(word).arg(line);
+    return text;
+}
+
+QString Escaped(QString text)
+{
+    return text.replace("&", "&amp;")
+        .replace("<", "&lt;")
+        .replace(">", "&gt;")
+        .replace("\"", "&quot;")
+        .replace("'", "&apos;");
+}
+
+TFrameEditor *Frame(const Window &w, const char *name)
+{
+    return w.window.findChild<TFrameEditor *>(name);
+}
+
+} // namespace
+
+class TestLargeTexts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QGuiApplication::clipboard()->setText(QStringLiteral("untouched")); }
+
+    void conversionWhileAFillRuns();
+    void copyVariantBeforeTheFillEnds();
+    void userPasteOfALargeText();
+    void progressShowsForLargeFillsOnly_data();
+    void progressShowsForLargeFillsOnly();
+};
+
+void TestLargeTexts::conversionWhileAFillRuns()
+{
+    Window w;
+    w.Show();
+    const QString first = Lines(400 * 1000);
+    w.source()->SetText(first);
+    QVERIFY(w.source()->Filling());
+    ClickMainPart(w.button("btnEscape"));
+    QCOMPARE(w.output()->Text(), Escaped(first));
+    QVERIFY(w.output()->Filling());
+
+    // A second conversion while the output pane still fills replaces that fill.
+    const QString second = Lines(300 * 1000, "row");
+    w.source()->SetText(second);
+    ClickMainPart(w.button("btnEscape"));
+    QCOMPARE(w.output()->Text(), Escaped(second));
+    QTRY_VERIFY(!w.output()->Filling() && !w.source()->Filling());
+    // The output document holds the second result alone: an edit reads it back whole.
+    w.output()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w.output(), "!");
+    QCOMPARE(w.output()->Text(), Escaped(second) + "!");
+    QCOMPARE(w.output()->UsesCrlf(), true);
+}
+
+void TestLargeTexts::copyVariantBeforeTheFillEnds()
+{
+    Window w;
+    w.Show();
+    const QString text = Lines(500 * 1000);
+    w.source()->SetText(text);
+    ClickNextMenuEntry("EscapeCopy1");
+    ClickArrowStrip(w.button("btnEscape"));
+    QVERIFY(w.output()->Filling());
+    QCOMPARE(ClipboardText(), Escaped(text));
+
+    // The pane's own copy of everything, too.
+    w.output()->setFocus();
+    QTest::keyClick(w.output(), Qt::Key_A, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText("other");
+    QTest::keyClick(w.output(), Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(w.output()->Filling());
+    QCOMPARE(ClipboardText(), Escaped(text));
+}
+
+void TestLargeTexts::userPasteOfALargeText()
+{
+    Window w;
+    w.Show();
+    const QString text = Lines(600 * 1000);
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(w.source(), Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(w.source()->Filling());
+    QCOMPARE(w.source()->Text(), text);
+    QVERIFY(w.source()->UsesCrlf());
+    ClickMainPart(w.button("btnEscape"));
+    QCOMPARE(w.output()->Text(), Escaped(text));
+    QTRY_VERIFY(!w.output()->Filling() && !w.source()->Filling());
+    QCOMPARE(w.source()->Text(), text);
+}
+
+void TestLargeTexts::progressShowsForLargeFillsOnly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shows");
+
+    QTest::newRow("small") << Lines(1000) << false;
+    QTest::newRow("large") << Lines(2000 * 1000) << true;
+}
+
+void TestLargeTexts::progressShowsForLargeFillsOnly()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, shows);
+
+    Window w;
+    w.Show();
+    TFrameEditor *frame = Frame(w, "frameDest");
+    frame->SetProgressDelay(0ms);
+    auto *bar = frame->findChild<QProgressBar *>("pbFill");
+    auto *size = frame->findChild<QLabel *>("lbFill");
+    w.source()->SetText(text);
+    ClickMainPart(w.button("btnEscape"));
+    bool seen = false;
+    int lastValue = 0;
+    bool rising = true;
+    while (w.output()->Filling() || w.source()->Filling()) {
+        QCoreApplication::processEvents();
+        if (bar->isVisible()) {
+            seen = true;
+            rising = rising && bar->value() >= lastValue;
+            lastValue = bar->value();
+            QCOMPARE(size->text(),
+                     QLocale().toString(Escaped(text).size()) + QStringLiteral(" characters"));
+        }
+    }
+    QCOMPARE(seen, shows);
+    QVERIFY(rising);
+    QVERIFY(!bar->isVisible() && !size->isVisible());
+    QCOMPARE(frame->Caption(), "Output text :");
+}
+
+int RunLargeTextTests(int argc, char **argv)
+{
+    TestLargeTexts test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_largetexts.moc"
