@@ -35,8 +35,10 @@ public:
     // What the start of the input showed.
     enum class Encoding { Undecided, Bytes, Utf16LittleEndian, Utf16BigEndian };
 
-    // The most input bytes converted in one go.
-    static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 20;
+    // The most input bytes converted in one go. 128 KiB keeps a block and its output in the
+    // processor's cache: measured beside cat, blocks of 64 to 256 KiB convert ordinary text
+    // about as fast, 1 MiB a fifth slower and 16 KiB a third slower.
+    static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 17;
 
     StreamConverter(ConversionDirection direction, Sink sink,
                     std::size_t blockSize = kDefaultBlockSize);
