@@ -2,7 +2,7 @@
 
 // What palvern-cli's arguments ask for, and the texts that --help and --version print.
 
-#include "cli/UnitPipeline.h"
+#include "cli/ConversionDirection.h"
 
 #include <span>
 #include <string>

@@ -3,7 +3,7 @@
 // palvern-cli's work once its arguments are read: the inputs through the converter to
 // standard output, with the messages and the exit status of a Unix filter.
 
-#include "cli/UnitPipeline.h"
+#include "cli/ConversionDirection.h"
 
 #include <string>
 #include <string_view>

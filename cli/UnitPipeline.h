@@ -14,14 +14,13 @@
 // Converted text collects in one output buffer, allocated once and reused, and leaves through
 // the emit callback at the end of each Push (or earlier when the buffer is full).
 
+#include "cli/ConversionDirection.h"
 #include "conversion/EntitySubstitution.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string_view>
-
-enum class ConversionDirection { Escape, UnEscape };
 
 template <typename Unit> class UnitPipeline
 {
