@@ -64,9 +64,7 @@ bool StreamConverter::Feed(std::string_view chunk)
         if (encoding_ == Encoding::Bytes) {
             if (haveHead_) {
                 haveHead_ = false;
-                if (!bytes_.Push(
-                        std::string_view(&first, 1),
-                        [this](const char *data, std::size_t n) { return EmitBytes(data, n); }))
+                if (!PushBytes(std::string_view(&first, 1)))
                     return false;
             }
         } else {
@@ -80,10 +78,7 @@ bool StreamConverter::Feed(std::string_view chunk)
             units_->Reset();
         }
     }
-    if (encoding_ == Encoding::Bytes)
-        return bytes_.Push(chunk,
-                           [this](const char *data, std::size_t n) { return EmitBytes(data, n); });
-    return FeedUtf16(chunk);
+    return encoding_ == Encoding::Bytes ? PushBytes(chunk) : FeedUtf16(chunk);
 }
 
 bool StreamConverter::FeedUtf16(std::string_view bytes)
@@ -130,15 +125,12 @@ bool StreamConverter::Finish()
         // Nothing, or a single byte: bytes.
         if (haveHead_) {
             const char head = head_;
-            ok = bytes_.Push(std::string_view(&head, 1), [this](const char *data, std::size_t n) {
-                return EmitBytes(data, n);
-            });
+            ok = PushBytes(std::string_view(&head, 1));
         }
+        [[fallthrough]];
+    case Encoding::Bytes:
         ok = ok &&
              bytes_.Finish([this](const char *data, std::size_t n) { return EmitBytes(data, n); });
-        break;
-    case Encoding::Bytes:
-        ok = bytes_.Finish([this](const char *data, std::size_t n) { return EmitBytes(data, n); });
         break;
     case Encoding::Utf16LittleEndian:
     case Encoding::Utf16BigEndian:
@@ -152,6 +144,12 @@ bool StreamConverter::Finish()
     haveOddByte_ = false;
     bytes_.Reset();
     return ok;
+}
+
+bool StreamConverter::PushBytes(std::string_view bytes)
+{
+    return bytes_.Push(bytes,
+                       [this](const char *data, std::size_t n) { return EmitBytes(data, n); });
 }
 
 bool StreamConverter::EmitBytes(const char *data, std::size_t count)

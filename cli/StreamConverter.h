@@ -55,6 +55,7 @@ public:
     Encoding InputEncoding() const noexcept { return encoding_; }
 
 private:
+    bool PushBytes(std::string_view bytes);
     bool FeedUtf16(std::string_view bytes);
     bool EmitBytes(const char *data, std::size_t count);
     bool EmitUnits(char16_t *data, std::size_t count);
