@@ -77,6 +77,7 @@ private slots:
     void informationOptions_data();
     void informationOptions();
     void unreadableFile();
+    void unreadableStandardInput();
     void readerClosesThePipe();
     void usageAndManPageAgree();
 
@@ -288,6 +289,22 @@ void TestCli::unreadableFile()
     QCOMPARE(result.error, "palvern-cli: " + path.toLocal8Bit() + ": " + Reason(EACCES) + "\n");
     QCOMPARE(result.status, 1);
     QCOMPARE(result.output, kEscaped);
+}
+
+// Standard input that cannot be read (a directory) is named as such; the files after it are
+// still converted.
+void TestCli::unreadableStandardInput()
+{
+    QProcess program;
+    program.setWorkingDirectory(dir_.path());
+    program.setStandardInputFile(dir_.filePath("folder"));
+    program.start(PALVERN_CLI, {"unescape", "-", "escaped.txt"});
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.readAllStandardError(),
+             "palvern-cli: standard input: " + Reason(EISDIR) + "\n");
+    QCOMPARE(program.exitCode(), 1);
+    QCOMPARE(program.readAllStandardOutput(), kPlain);
 }
 
 // A reader that takes one byte and goes (like head): the program ends quietly, with the
