@@ -5,3 +5,4 @@ int RunMainFormTests(int argc, char **argv);
 int RunClipboardFlowTests(int argc, char **argv);
 int RunHelpMenuTests(int argc, char **argv);
 int RunAboutBoxTests(int argc, char **argv);
+int RunTextFidelityTests(int argc, char **argv);

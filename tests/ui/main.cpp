@@ -9,7 +9,8 @@ int main(int argc, char *argv[])
     // The tests close their windows themselves; the application outlives them.
     Application::setQuitOnLastWindowClosed(false);
     int failures = 0;
-    for (auto run : {RunMainFormTests, RunClipboardFlowTests, RunHelpMenuTests, RunAboutBoxTests})
+    for (auto run : {RunMainFormTests, RunClipboardFlowTests, RunHelpMenuTests, RunAboutBoxTests,
+                     RunTextFidelityTests})
         failures += run(argc, argv);
     return failures == 0 ? 0 : 1;
 }
