@@ -1,0 +1,305 @@
+// The AVX-512 path's escaping and its length count. Compiled for AVX-512 (F, BW, VL, VBMI,
+// VBMI2) and only called once the dispatch has seen that the processor runs it.
+
+#if defined(PALVERN_X86_PATHS)
+
+#include "conversion/Avx512Lanes.h"
+#include "conversion/Avx512Routines.h"
+#include "conversion/ConversionKernels.h"
+#include "conversion/EntityTables.h"
+
+#include <string_view>
+
+namespace {
+
+// How much longer escaping makes each byte below 64, indexed by the byte: all five
+// characters are below 64.
+__m512i GrowthTable() noexcept
+{
+    alignas(64) static constexpr unsigned char table[64] = {
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, //
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, //
+        0, 0, 5, 0, 0, 0, 4, 5, 0, 0, 0, 0, 0, 0, 0, 0, // '"' '&' '\''
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 3, 0, // '<' '>'
+    };
+    return _mm512_load_si512(table);
+}
+
+__m512i Growths(__m512i bytes) noexcept
+{
+    const __mmask64 low = _mm512_cmplt_epu8_mask(bytes, _mm512_set1_epi8(64));
+    return _mm512_maskz_permutexvar_epi8(low, bytes, GrowthTable());
+}
+
+__m512i Units(char16_t c) noexcept
+{
+    return _mm512_set1_epi16(static_cast<short>(c));
+}
+
+__m512i Load(const void *p) noexcept
+{
+    return _mm512_loadu_si512(p);
+}
+
+// Adds the eight 64-bit lanes. (GCC 12's _mm512_reduce_add_epi64 trips its own
+// uninitialised-variable warning.)
+std::size_t SumLanes(__m512i sum) noexcept
+{
+    alignas(64) std::uint64_t lanes[8];
+    _mm512_store_si512(lanes, sum);
+    std::size_t total = 0;
+    for (const std::uint64_t lane : lanes) {
+        total += lane;
+    }
+    return total;
+}
+
+std::size_t GrowBytes(const char *p, const char *end) noexcept
+{
+    const char *const first = p;
+    __m512i sum = _mm512_setzero_si512();
+    for (; end - p >= 64; p += 64) {
+        sum = _mm512_add_epi64(sum, _mm512_sad_epu8(Growths(Load(p)), _mm512_setzero_si512()));
+    }
+    return static_cast<std::size_t>(p - first) + SumLanes(sum) +
+           ScalarKernels.escapedLength8(p, end);
+}
+
+std::size_t GrowWide(const char16_t *p, const char16_t *end) noexcept
+{
+    const char16_t *const first = p;
+    __m512i sum = _mm512_setzero_si512();
+    for (; end - p >= 64; p += 64) {
+        // Saturated to bytes: a unit from 256 up becomes 255, which is not special. The order
+        // of the bytes does not matter for a sum.
+        const __m512i bytes = _mm512_packus_epi16(_mm512_min_epu16(Load(p), Units(255)),
+                                                  _mm512_min_epu16(Load(p + 32), Units(255)));
+        sum = _mm512_add_epi64(sum, _mm512_sad_epu8(Growths(bytes), _mm512_setzero_si512()));
+    }
+    return static_cast<std::size_t>(p - first) + SumLanes(sum) +
+           ScalarKernels.escapedLength16(p, end);
+}
+
+// Escaping without a branch on the text. Each group of code units is spread out to eight
+// slots a unit (no entity is longer), the slots are filled with the unit itself or its entity
+// by table lookups, and vpcompress squeezes out the unused slots: 8 bytes or 4 UTF-16 units
+// become one register of slots and one store.
+
+// The five characters get codes 8, 16, ... 40 (all five are below 64); code + slot indexes the
+// entity table, whose used slots are never 0. Code 0, every other unit, has no entity and keeps
+// only its first slot, which gets the unit.
+template <typename Unit> struct ExpandTables
+{
+    static constexpr unsigned Lanes = 64 / sizeof(Unit);
+    alignas(64) Unit code[64]{};     // by unit value below 64
+    alignas(64) Unit text[64]{};     // by code + slot: the entity's units
+    alignas(64) Unit first[Lanes]{}; // by lane: all ones in the first slot of each unit
+    alignas(64) Unit unit[Lanes]{};  // by lane: which unit of the group the slot belongs to
+    alignas(64) Unit slot[Lanes]{};  // by lane: which of its unit's slots it is
+};
+
+template <typename Unit> constexpr ExpandTables<Unit> MakeExpandTables()
+{
+    ExpandTables<Unit> t{};
+    constexpr std::string_view specials = "&'\"<>";
+    constexpr Unit ones = static_cast<Unit>(~Unit{0});
+    for (std::size_t i = 0; i < specials.size(); ++i) {
+        const auto c = static_cast<unsigned char>(specials[i]);
+        const auto code = static_cast<unsigned>(8 * (i + 1));
+        const EntityTables::Replacement &r = EntityTables::Replacements[c];
+        t.code[c] = static_cast<Unit>(code);
+        for (unsigned k = 0; k < 8; ++k) {
+            t.text[code + k] = static_cast<unsigned char>(r.text[k]);
+        }
+    }
+    for (unsigned j = 0; j < t.Lanes; ++j) {
+        t.unit[j] = static_cast<Unit>(j / 8);
+        t.slot[j] = static_cast<Unit>(j % 8);
+        t.first[j] = j % 8 == 0 ? ones : Unit{0};
+    }
+    return t;
+}
+
+// vpermb over all 64 lanes. (GCC 12's _mm512_permutexvar_epi8 trips its own
+// uninitialised-variable warning; the zero-masking form is the same instruction.)
+__m512i PermuteBytes(__m512i index, __m512i table) noexcept
+{
+    return _mm512_maskz_permutexvar_epi8(~std::uint64_t{0}, index, table);
+}
+
+struct ByteExpand
+{
+    using Lanes = ByteLanes;
+    using Mask = std::uint64_t;
+    using Table = __m512i;
+    static constexpr ExpandTables<std::uint8_t> Tables = MakeExpandTables<std::uint8_t>();
+    static Table Load(const std::uint8_t (&t)[64]) noexcept { return _mm512_load_si512(t); }
+    static __m512i Look(__m512i index, Table table) noexcept { return PermuteBytes(index, table); }
+    static __m512i Codes(__m512i x, Table codes) noexcept
+    {
+        return _mm512_maskz_permutexvar_epi8(_mm512_cmplt_epu8_mask(x, _mm512_set1_epi8(64)), x,
+                                             codes);
+    }
+    static __m512i Pick(__m512i index, __m512i x) noexcept { return PermuteBytes(index, x); }
+    static __m512i Add(__m512i a, __m512i b) noexcept { return _mm512_add_epi8(a, b); }
+    static __m512i Units(unsigned n) noexcept { return _mm512_set1_epi8(static_cast<char>(n)); }
+    static Mask NonZero(__m512i x) noexcept { return _mm512_test_epi8_mask(x, x); }
+    static __m512i Blend(__m512i x, Mask where, __m512i y) noexcept
+    {
+        return _mm512_mask_mov_epi8(x, where, y);
+    }
+};
+
+struct WideExpand
+{
+    using Lanes = WideLanes;
+    using Mask = std::uint32_t;
+    // A table of 64 UTF-16 units fills two registers.
+    struct Table
+    {
+        __m512i low, high;
+    };
+    static constexpr ExpandTables<std::uint16_t> Tables = MakeExpandTables<std::uint16_t>();
+    static Table Load(const std::uint16_t (&t)[64]) noexcept
+    {
+        return {_mm512_load_si512(t), _mm512_load_si512(t + 32)};
+    }
+    static __m512i Look(__m512i index, Table table) noexcept
+    {
+        return _mm512_permutex2var_epi16(table.low, index, table.high);
+    }
+    static __m512i Codes(__m512i x, Table codes) noexcept
+    {
+        return _mm512_maskz_permutex2var_epi16(_mm512_cmplt_epu16_mask(x, _mm512_set1_epi16(64)),
+                                               codes.low, x, codes.high);
+    }
+    static __m512i Pick(__m512i index, __m512i x) noexcept
+    {
+        return _mm512_permutexvar_epi16(index, x);
+    }
+    static __m512i Add(__m512i a, __m512i b) noexcept { return _mm512_add_epi16(a, b); }
+    static __m512i Units(unsigned n) noexcept { return _mm512_set1_epi16(static_cast<short>(n)); }
+    static Mask NonZero(__m512i x) noexcept { return _mm512_test_epi16_mask(x, x); }
+    static __m512i Blend(__m512i x, Mask where, __m512i y) noexcept
+    {
+        return _mm512_mask_mov_epi16(x, where, y);
+    }
+};
+
+// Blocks with at most this many special units copy the runs between them; blocks with more
+// spread every group of units out.
+constexpr int SparseBlock = 2;
+
+// A bit above a block's mask, so that looking for a special unit past the last gives W.
+template <unsigned W> constexpr std::uint64_t Beyond = W < 64 ? std::uint64_t{1} << W : 0;
+
+// Writes the entity of the unit at p[at], or nothing when at is W (no unit), and returns the
+// end of what it wrote. The slot is stored either way; nothing after it is kept.
+template <typename Char>
+Char *PutEntityOrNothing(Char *out, const Char *p, unsigned at, unsigned w) noexcept
+{
+    const bool present = at < w;
+    // A special unit is below 64; p[w] is still inside the text, but may be anything.
+    const unsigned c = present ? static_cast<unsigned char>(p[at]) : 0;
+    const auto &slot = EntityTables::Replacements[c];
+    for (std::size_t i = 0; i < EntityTables::EntitySlot; ++i) {
+        out[i] = static_cast<Char>(static_cast<unsigned char>(slot.text[i]));
+    }
+    return out + (present ? slot.length : 0);
+}
+
+// Escapes whole blocks from p on, as EscapeBlocks does, building the output of every block
+// that holds special units group by group.
+template <typename Expand>
+typename Expand::Lanes::Char *EscapeExpanding(const typename Expand::Lanes::Char *&p,
+                                              const typename Expand::Lanes::Char *end,
+                                              typename Expand::Lanes::Char *out) noexcept
+{
+    using Lanes = typename Expand::Lanes;
+    using Mask = typename Expand::Mask;
+    constexpr unsigned W = Lanes::Count;
+    constexpr unsigned Group = W / 8; // units whose slots fill one register
+    const auto codeTable = Expand::Load(Expand::Tables.code);
+    const auto textTable = Expand::Load(Expand::Tables.text);
+    const __m512i firstSlot = _mm512_load_si512(Expand::Tables.first);
+    const Mask firstSlotMask = Expand::NonZero(firstSlot);
+    const __m512i firstUnit = _mm512_load_si512(Expand::Tables.unit);
+    const __m512i slot = _mm512_load_si512(Expand::Tables.slot);
+    const __m512i step = Expand::Units(Group);
+    while (static_cast<std::size_t>(end - p) >= 2 * W) {
+        const __m512i x = Lanes::Load(p);
+        const __m512i codes = Expand::Codes(x, codeTable);
+        const std::uint64_t special = Expand::NonZero(codes);
+        if (__builtin_popcountll(special) <= SparseBlock) {
+            // Up to SparseBlock special units, without a branch: runs and entities in turn,
+            // where a missing special unit sits at the block's end with an empty entity. Each
+            // run is copied as a whole register.
+            std::uint64_t rest = special;
+            unsigned from = 0; // where in the block the next run starts
+            _mm512_storeu_si512(out, x);
+            for (int k = 0; k < SparseBlock; ++k) {
+                const auto at = static_cast<unsigned>(_tzcnt_u64(rest | Beyond<W>));
+                out = PutEntityOrNothing(out + (at - from), p, at, W);
+                from = at + (at < W);
+                _mm512_storeu_si512(out, Lanes::Load(p + from));
+                rest &= rest - 1;
+            }
+            out += W - from;
+            p += W;
+            continue;
+        }
+        // The special units themselves are cleared, so that their first slot takes just the
+        // '&' of their entity. Every store writes a whole register: at most 6 of every 8 slots
+        // are kept, and the output has room for at least the units still to read, which are
+        // more than a register holds.
+        const __m512i plain = Expand::Blend(x, Expand::NonZero(codes), _mm512_setzero_si512());
+        __m512i unit = firstUnit;
+        for (unsigned g = 0; g < 8; ++g) {
+            const __m512i entity =
+                Expand::Look(Expand::Add(Expand::Pick(unit, codes), slot), textTable);
+            // entity | (plain unit & first slot)
+            const __m512i text =
+                _mm512_ternarylogic_epi64(entity, Expand::Pick(unit, plain), firstSlot, 0xF8);
+            const Mask keep = Mask(Expand::NonZero(entity) | firstSlotMask);
+            _mm512_storeu_si512(out, Lanes::Compress(keep, text));
+            out += Lanes::Count1(keep);
+            unit = Expand::Add(unit, step);
+        }
+        p += W;
+    }
+    return out;
+}
+
+template <typename Expand>
+typename Expand::Lanes::Char *EscapeWhole(const typename Expand::Lanes::Char *p,
+                                          const typename Expand::Lanes::Char *end,
+                                          typename Expand::Lanes::Char *out) noexcept
+{
+    out = EscapeExpanding<Expand>(p, end, out);
+    if constexpr (sizeof(typename Expand::Lanes::Char) == 1) {
+        return ScalarKernels.escape8(p, end, out);
+    } else {
+        return ScalarKernels.escape16(p, end, out);
+    }
+}
+
+} // namespace
+
+std::size_t Avx512::EscapedLength(const char *first, const char *last) noexcept
+{
+    return GrowBytes(first, last);
+}
+std::size_t Avx512::EscapedLength(const char16_t *first, const char16_t *last) noexcept
+{
+    return GrowWide(first, last);
+}
+char *Avx512::Escape(const char *first, const char *last, char *out) noexcept
+{
+    return EscapeWhole<ByteExpand>(first, last, out);
+}
+char16_t *Avx512::Escape(const char16_t *first, const char16_t *last, char16_t *out) noexcept
+{
+    return EscapeWhole<WideExpand>(first, last, out);
+}
+
+#endif

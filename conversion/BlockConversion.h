@@ -1,0 +1,232 @@
+#pragma once
+
+// The block loops that every vector path shares, written once over an Ops type that a path
+// supplies for its own instruction set and code unit:
+//
+//   using Char = char or char16_t;
+//   static constexpr std::size_t Width;          // code units a block holds, at most 64
+//   static std::uint64_t EscapeMask(const Char *); // bit i: unit i of the block needs escaping
+//   static std::uint64_t AmpMask(const Char *);    // bit i: unit i of the block is '&'
+//   static void Copy(Char *out, const Char *);     // copies one whole block
+//
+// A block is read and written as a whole; only the bits of the masks decide what is kept.
+// The loops stop while at least two blocks remain, so that every whole-block load, store and
+// reference lookahead stays inside the caller's text and output, and return where they
+// stopped: the scalar path finishes the rest.
+//
+// This header is included by each path's own file, compiled for that path's instruction set.
+// Everything in it has internal linkage, so that no function compiled for one instruction set
+// can be picked by the linker for another.
+
+#include "conversion/ConversionKernels.h"
+#include "conversion/EntityTables.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+template <typename T> T LoadWord(const void *p) noexcept
+{
+    T word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+inline unsigned LowestBit(std::uint64_t mask) noexcept
+{
+    return static_cast<unsigned>(__builtin_ctzll(mask));
+}
+
+// Writes the entity of c, one of the five characters, as a whole slot and returns the end of
+// the entity; the slot's unused tail is overwritten by what follows.
+inline char *PutEntitySlot(char *out, char c) noexcept
+{
+    const EntityTables::Replacement &r = EntityTables::Replacements[static_cast<unsigned char>(c)];
+    std::memcpy(out, r.text.data(), EntityTables::EntitySlot);
+    return out + r.length;
+}
+
+inline char16_t *PutEntitySlot(char16_t *out, char16_t c) noexcept
+{
+    std::memcpy(out, EntityTables::WideReplacements[c].data(),
+                EntityTables::EntitySlot * sizeof(char16_t));
+    return out + EntityTables::Replacements[c].length;
+}
+
+struct Match
+{
+    std::size_t length;
+    char character;
+};
+
+// The reference at amp (an '&' with at least 8 readable code units from it), or a length of 1
+// and '&' itself when none of the five starts there. No branch depends on the text.
+inline Match MatchAt(const char *amp) noexcept
+{
+    const auto word = LoadWord<std::uint64_t>(amp);
+    const EntityTables::ReferencePattern &p = EntityTables::BytePatterns[EntityTables::ReferenceKey(
+        static_cast<unsigned>(word >> 8), static_cast<unsigned>(word >> 16))];
+    const bool hit = (word & p.lowMask) == p.low;
+    return {hit ? p.length : std::size_t{1}, hit ? p.character : '&'};
+}
+
+inline Match MatchAt(const char16_t *amp) noexcept
+{
+    const auto low = LoadWord<std::uint64_t>(amp);
+    const std::uint64_t high = LoadWord<std::uint32_t>(amp + 4);
+    const EntityTables::ReferencePattern &p = EntityTables::WidePatterns[EntityTables::ReferenceKey(
+        static_cast<unsigned>(low >> 16), static_cast<unsigned>(low >> 32))];
+    const bool hit = ((low & p.lowMask) == p.low) & ((high & p.highMask) == p.high);
+    return {hit ? p.length : std::size_t{1}, hit ? p.character : '&'};
+}
+
+// Escapes the block at p one unit at a time without a branch on the text: every unit stores a
+// whole slot (itself, or its entity) and the output moves on by the slot's real length. For
+// blocks dense in special units, where finding them one by one costs more.
+inline char *ExpandBlock(const char *p, std::size_t width, char *out) noexcept
+{
+    for (std::size_t i = 0; i < width; ++i) {
+        const std::uint64_t slot = EntityTables::ByteSlots[static_cast<unsigned char>(p[i])];
+        std::memcpy(out, &slot, sizeof slot);
+        out += slot >> 56;
+    }
+    return out;
+}
+
+inline char16_t *ExpandBlock(const char16_t *p, std::size_t width, char16_t *out) noexcept
+{
+    for (std::size_t i = 0; i < width; ++i) {
+        const unsigned unit = p[i];
+        // A unit from 256 up takes the slot of NUL, which stays itself, and its first unit is
+        // then put right; the arithmetic keeps the compiler from branching on the text.
+        const unsigned index = unit & (static_cast<unsigned>((unit >> 8) != 0) - 1u);
+        std::memcpy(out, EntityTables::WideReplacements[index].data(),
+                    EntityTables::EntitySlot * sizeof(char16_t));
+        out[0] = static_cast<char16_t>(unit + EntityTables::FirstUnitCorrection[index]);
+        out += EntityTables::Replacements[index].length;
+    }
+    return out;
+}
+
+// Blocks with more special units than this go through ExpandBlock.
+template <typename Ops> constexpr unsigned DenseBlock = Ops::Width / 8;
+
+// Escapes whole blocks from p on; returns the end of the output and leaves p where it stopped.
+template <typename Ops>
+typename Ops::Char *EscapeBlocks(const typename Ops::Char *&p, const typename Ops::Char *end,
+                                 typename Ops::Char *out) noexcept
+{
+    using Char = typename Ops::Char;
+    constexpr std::size_t W = Ops::Width;
+    while (static_cast<std::size_t>(end - p) >= 2 * W) {
+        std::uint64_t mask = Ops::EscapeMask(p);
+        if (mask == 0) {
+            Ops::Copy(out, p);
+            p += W;
+            out += W;
+            continue;
+        }
+        if (static_cast<unsigned>(__builtin_popcountll(mask)) > DenseBlock<Ops>) {
+            out = ExpandBlock(p, W, out);
+            p += W;
+            continue;
+        }
+        // Each special unit: copy the block from where the last one ended (only the run up to
+        // the special is kept), then its entity.
+        const Char *const block = p;
+        do {
+            const Char *const special = block + LowestBit(mask);
+            Ops::Copy(out, p);
+            out = PutEntitySlot(out + (special - p), *special);
+            p = special + 1;
+            mask &= mask - 1;
+        } while (mask != 0);
+        Ops::Copy(out, p);
+        out += (block + W) - p;
+        p = block + W;
+    }
+    return out;
+}
+
+// Copies the count units at from to out, where out may lie below from in the same text
+// (unescaping in place). A whole block is copied whenever that cannot overwrite input not yet
+// read; otherwise (the first few references of an in-place conversion) only the run moves.
+template <typename Ops>
+void CopyRun(typename Ops::Char *out, const typename Ops::Char *from, std::size_t count) noexcept
+{
+    using Char = typename Ops::Char;
+    const std::uintptr_t gap =
+        reinterpret_cast<std::uintptr_t>(from) - reinterpret_cast<std::uintptr_t>(out);
+    if (gap >= Ops::Width * sizeof(Char)) {
+        Ops::Copy(out, from);
+    } else if (gap != 0) {
+        std::memmove(out, from, count * sizeof(Char));
+    }
+}
+
+// Unescapes whole blocks from p on; returns the end of the output and leaves p where it
+// stopped. A reference that starts in a block may end in the next: the next block then starts
+// after it.
+template <typename Ops>
+typename Ops::Char *UnEscapeBlocks(const typename Ops::Char *&p, const typename Ops::Char *end,
+                                   typename Ops::Char *out) noexcept
+{
+    using Char = typename Ops::Char;
+    constexpr std::size_t W = Ops::Width;
+    static_assert(W >= EntityTables::EntitySlot, "the reference lookahead must stay in the text");
+    while (static_cast<std::size_t>(end - p) >= 2 * W) {
+        std::uint64_t mask = Ops::AmpMask(p);
+        if (mask == 0) {
+            CopyRun<Ops>(out, p, W);
+            p += W;
+            out += W;
+            continue;
+        }
+        const Char *const block = p;
+        do {
+            const Char *const amp = block + LowestBit(mask);
+            CopyRun<Ops>(out, p, static_cast<std::size_t>(amp - p));
+            out += amp - p;
+            const Match match = MatchAt(amp);
+            *out++ = static_cast<Char>(match.character);
+            p = amp + match.length;
+            const auto done = static_cast<std::size_t>(p - block);
+            mask = done >= W ? 0 : mask & (~std::uint64_t{0} << done);
+        } while (mask != 0);
+        if (p < block + W) {
+            CopyRun<Ops>(out, p, static_cast<std::size_t>(block + W - p));
+            out += (block + W) - p;
+            p = block + W;
+        }
+    }
+    return out;
+}
+
+// A path's whole routines: its block loops, then the scalar path for the last blocks.
+template <typename Ops>
+typename Ops::Char *Escape(const typename Ops::Char *p, const typename Ops::Char *end,
+                           typename Ops::Char *out) noexcept
+{
+    out = EscapeBlocks<Ops>(p, end, out);
+    if constexpr (sizeof(typename Ops::Char) == 1) {
+        return ScalarKernels.escape8(p, end, out);
+    } else {
+        return ScalarKernels.escape16(p, end, out);
+    }
+}
+
+template <typename Ops>
+typename Ops::Char *UnEscape(const typename Ops::Char *p, const typename Ops::Char *end,
+                             typename Ops::Char *out) noexcept
+{
+    out = UnEscapeBlocks<Ops>(p, end, out);
+    if constexpr (sizeof(typename Ops::Char) == 1) {
+        return ScalarKernels.unescape8(p, end, out);
+    } else {
+        return ScalarKernels.unescape16(p, end, out);
+    }
+}
+
+} // namespace
