@@ -1,0 +1,4 @@
+#pragma once
+
+// Which way palvern-cli converts: plain text to its XML-escaped form, or back.
+enum class ConversionDirection { Escape, UnEscape };
