@@ -1,10 +1,9 @@
 #pragma once
 
 // Runs a check once for every instruction-set path of the conversion core that this build and
-// processor can run, each one forced in turn, the scalar path first. A core without a choice of
-// paths has just the one. CurrentPathName() names the path under check, for failure messages.
+// processor can run, each one forced in turn, the scalar path first. CurrentPathName() names the
+// path under check, for failure messages.
 
-#if __has_include("conversion/InstructionSet.h")
 #include "conversion/InstructionSet.h"
 
 inline const char *CurrentPathName()
@@ -19,14 +18,3 @@ template <typename Check> void ForEachInstructionSetPath(Check &&check)
         check();
     }
 }
-#else
-inline const char *CurrentPathName()
-{
-    return "the only path";
-}
-
-template <typename Check> void ForEachInstructionSetPath(Check &&check)
-{
-    check();
-}
-#endif
