@@ -35,6 +35,13 @@ void Check(bool condition, const char *what)
     std::abort();
 }
 
+// Whole-text equality by memcmp: a compare loop of our own would be instrumented unit by unit
+// and would cost more than the routines under test.
+template <typename Unit> bool Same(std::basic_string_view<Unit> a, std::basic_string_view<Unit> b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Unit)) == 0;
+}
+
 // A copy of the text at the chosen offset into a heap block that ends where the text ends.
 template <typename Unit> class PlacedText
 {
@@ -54,34 +61,46 @@ private:
     std::basic_string_view<Unit> view_;
 };
 
+template <typename Unit>
+void CheckPath(const std::basic_string<Unit> &text, std::size_t offset,
+               const std::basic_string<Unit> &escaped, const std::basic_string<Unit> &unescaped);
+
+// Checks every routine on the text, on every instruction-set path, against the oracle's
+// results (worked out once: they do not depend on the path).
 template <typename Unit> void CheckText(const std::basic_string<Unit> &text, std::size_t offset)
 {
-    using String = std::basic_string<Unit>;
+    const std::basic_string<Unit> escaped = FivePassOracle::Escape(text);
+    const std::basic_string<Unit> unescaped = FivePassOracle::UnEscape(text);
+    ForEachInstructionSetPath([&] { CheckPath(text, offset, escaped, unescaped); });
+}
+
+template <typename Unit>
+void CheckPath(const std::basic_string<Unit> &text, std::size_t offset,
+               const std::basic_string<Unit> &escaped, const std::basic_string<Unit> &unescaped)
+{
     PlacedText<Unit> placed(text, offset);
     const std::basic_string_view<Unit> in = placed.view();
 
-    const String escaped = EscapeString(in);
-    Check(escaped == FivePassOracle::Escape(text), "EscapeString");
-    const String unescaped = UnEscapeString(in);
-    Check(unescaped == FivePassOracle::UnEscape(text), "UnEscapeString");
-    Check(UnEscapeString(escaped) == text, "unescaping the escaped text");
+    Check(Same<Unit>(EscapeString(in), escaped), "EscapeString");
+    Check(Same<Unit>(UnEscapeString(in), unescaped), "UnEscapeString");
+    Check(Same<Unit>(UnEscapeString(escaped), text), "unescaping the escaped text");
 
     // The buffer forms write exactly what the whole-text forms return, and not a unit more.
     const std::size_t length = EscapedLength(in);
     Check(length == escaped.size(), "EscapedLength");
     auto escapeOut = std::make_unique<Unit[]>(length);
     Check(EscapeInto(in, escapeOut.get()) == escapeOut.get() + length, "EscapeInto's end");
-    Check(String(escapeOut.get(), length) == escaped, "EscapeInto");
+    Check(Same<Unit>({escapeOut.get(), length}, escaped), "EscapeInto");
 
     auto unescapeOut = std::make_unique<Unit[]>(text.size());
     const Unit *unescapeEnd = UnEscapeInto(in, unescapeOut.get());
-    Check(String(static_cast<const Unit *>(unescapeOut.get()), unescapeEnd) == unescaped,
+    Check(Same<Unit>({unescapeOut.get(), std::size_t(unescapeEnd - unescapeOut.get())}, unescaped),
           "UnEscapeInto");
 
     // In place, over the text itself.
     Unit *inPlace = placed.data();
     const Unit *inPlaceEnd = UnEscapeInto(in, inPlace);
-    Check(String(static_cast<const Unit *>(inPlace), inPlaceEnd) == unescaped,
+    Check(Same<Unit>({inPlace, std::size_t(inPlaceEnd - inPlace)}, unescaped),
           "UnEscapeInto in place");
 }
 
@@ -114,6 +133,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size == 0)
         return 0;
     const std::size_t offset = data[0] % 64;
-    ForEachInstructionSetPath([&] { CheckAllForms(data + 1, size - 1, offset); });
+    CheckAllForms(data + 1, size - 1, offset);
     return 0;
 }
