@@ -71,8 +71,13 @@ void TestX11Clipboard::copyWinsOverAClaimMadeDuringTheConversion_data()
 
     QTest::newRow("short text") << "<a href=\"x\">"
                                 << "&lt;a href=&quot;x&quot;&gt;";
-    QTest::newRow("10 MB") << QString("<p>&amp;\r\n").repeated(1 << 20)
-                           << QString("&lt;p&gt;&amp;amp;\r\n").repeated(1 << 20);
+    // Ten million characters unless the environment says otherwise (the sanitizer build,
+    // whose handing over of a large text to another program is slow, takes one million).
+    bool ok = false;
+    const int millions = qEnvironmentVariableIntValue("PALVERN_X11_COPY_MILLIONS", &ok);
+    const int lines = (ok && millions > 0 ? millions : 10) * 100000;
+    QTest::newRow("a large text") << QString("<p>&amp;\r\n").repeated(lines)
+                                  << QString("&lt;p&gt;&amp;amp;\r\n").repeated(lines);
 }
 
 void TestX11Clipboard::copyWinsOverAClaimMadeDuringTheConversion()
@@ -110,7 +115,10 @@ void TestX11Clipboard::copyWinsOverAClaimMadeDuringTheConversion()
     QVERIFY(otherTookIt);
     QVERIFY2(!seen->seen, qPrintable("the copy failed: " + seen->text));
     QVERIFY(w.output()->Text() == escaped);
-    QVERIFY(ReadByOtherProgram() == escaped);
+    const QString read = ReadByOtherProgram();
+    QVERIFY2(read == escaped, qPrintable(QString("another program read %1 characters, starting %2")
+                                             .arg(read.size())
+                                             .arg(read.left(40))));
     QCOMPARE(w.source()->Text(), source);
     other.kill();
     other.waitForFinished();
