@@ -33,13 +33,13 @@ void PickCopyMode(Window &w, const char *button, const char *entry)
     QTRY_VERIFY(!QApplication::activePopupWidget());
 }
 
-// The size of the large paste, in millions of characters: 100 unless the environment says
-// otherwise (the sanitizer build runs a smaller one).
+// The size of the large paste, in millions of characters: 20 unless the environment says
+// otherwise (CI's plain build pastes 100, its sanitizer build 10).
 qsizetype LargePasteCharacters()
 {
     bool ok = false;
     const int millions = qEnvironmentVariableIntValue("PALVERN_LARGE_PASTE_MILLIONS", &ok);
-    return qsizetype(ok && millions > 0 ? millions : 100) * 1000 * 1000;
+    return qsizetype(ok && millions > 0 ? millions : 20) * 1000 * 1000;
 }
 
 } // namespace
