@@ -1,5 +1,7 @@
 #include "platform/Clipboard.h"
 
+#include "platform/X11EventTime.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -31,6 +33,9 @@ void SystemClipboard::SetText(const QString &text)
     // format, goes.
     auto *data = new QMimeData;
     data->setText(text);
+    // The copy is the user's latest wish and must win over any program that took the clipboard
+    // since the click that asked for it (on X11 the claim's time stamp decides).
+    RefreshX11EventTime();
     clipboard.setMimeData(data, QClipboard::Clipboard);
     // The desktop may refuse the text (another program holds the clipboard, no clipboard
     // service): read it back rather than report a copy that did not happen.

@@ -63,7 +63,8 @@ std::string TResourceFactory::DecodeEntry(std::string_view digits, std::string_v
         const int high = HexDigitValue(digits[2 * i]);
         const int low = HexDigitValue(digits[2 * i + 1]);
         const unsigned value = high >= 0 && low >= 0 ? unsigned(high * 16 + low) : 32u;
-        const auto keyChar = static_cast<unsigned char>(key[i % key.size()]);
+        // An empty key scrambles nothing (and must not divide by its length).
+        const unsigned keyChar = key.empty() ? 0u : static_cast<unsigned char>(key[i % key.size()]);
         plain.push_back(static_cast<char>((value ^ keyChar) & 0xFFu));
     }
     return plain;

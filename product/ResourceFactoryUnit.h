@@ -47,9 +47,10 @@ public:
     // The plain bytes of the id's entry; empty for an id without an entry.
     std::string DecodeEntry(int id) const;
 
-    // Unscrambles a stored digit text with a key (not empty): pair i of the digits, read as hex
-    // (either case) or as 32 when either character is no hex digit, exclusive-or the key's
-    // character i modulo the key's length, gives byte i. A trailing odd digit is ignored.
+    // Unscrambles a stored digit text with a key: pair i of the digits, read as hex (either
+    // case) or as 32 when either character is no hex digit, exclusive-or the key's character i
+    // modulo the key's length, gives byte i; an empty key leaves the pairs' values as they are.
+    // A trailing odd digit is ignored. Never fails.
     static std::string DecodeEntry(std::string_view digits, std::string_view key);
 
     // The 22-character key that the stored texts were scrambled with, joined from its pieces.

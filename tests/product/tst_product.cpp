@@ -78,6 +78,12 @@ void TestProduct::decodeEntry_data()
     QTest::newRow("sign is no digit") << "+1"_ba << key << "A"_ba;
     QTest::newRow("space is no digit") << " 1"_ba << key << "A"_ba;
     QTest::newRow("key repeats at 22") << "00"_ba.repeated(23) << key << key + 'a';
+    QTest::newRow("empty key") << "41zz"_ba
+                               << ""_ba
+                               << "A "_ba;
+    QTest::newRow("empty key, one pair") << "60"_ba
+                                         << ""_ba
+                                         << "`"_ba;
     QTest::newRow("high bytes") << "0f80"_ba
                                 << "\xff\x7f"_ba
                                 << "\xf0\xff"_ba;

@@ -36,6 +36,21 @@ inline void WhenUp(std::function<QWidget *()> find, std::function<void(QWidget *
     timer->start(10);
 }
 
+// Presses the key where the keyboard focus is, as a user would, and tells whether that closed
+// the dialog. The key goes only to a focus inside the dialog, and a dialog left open is
+// rejected, so that a key that went astray fails the test's checks instead of leaving the test
+// waiting for a dialog that never closes.
+inline bool KeyClosesDialog(QDialog *dialog, Qt::Key key)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && (focus == dialog || dialog->isAncestorOf(focus)))
+        QTest::keyClick(focus, key);
+    const bool closed = !dialog->isVisible();
+    if (!closed)
+        dialog->reject();
+    return closed;
+}
+
 struct SeenBox
 {
     bool seen = false;

@@ -9,3 +9,4 @@ int RunAccessibilityTests(int argc, char **argv);
 int RunKeyboardTests(int argc, char **argv);
 int RunLargeTextTests(int argc, char **argv);
 int RunStagedConversionTests(int argc, char **argv);
+int RunTextFidelityTests(int argc, char **argv);

@@ -11,7 +11,7 @@ int main(int argc, char *argv[])
     int failures = 0;
     for (auto run : {RunMainFormTests, RunClipboardFlowTests, RunHelpMenuTests, RunAboutBoxTests,
                      RunAccessibilityTests, RunKeyboardTests, RunLargeTextTests,
-                     RunStagedConversionTests})
+                     RunStagedConversionTests, RunTextFidelityTests})
         failures += run(argc, argv);
     return failures == 0 ? 0 : 1;
 }

@@ -107,12 +107,14 @@ void TestAboutBox::showsTheProductAsDesigned()
 void TestAboutBox::enterClosesEscDoesNot()
 {
     bool openAfterEsc = false;
+    bool closedByEnter = false;
     const int result = ShowWhile([&](TAboutBox &box) {
         QTest::keyClick(&box, Qt::Key_Escape);
         openAfterEsc = box.isVisible();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        closedByEnter = KeyClosesDialog(&box, Qt::Key_Return);
     });
     QVERIFY(openAfterEsc);
+    QVERIFY(closedByEnter);
     QCOMPARE(result, QDialog::Accepted);
     QVERIFY(!box_->isVisible());
 }

@@ -1,12 +1,20 @@
-// The window's clipboard flows: the copy and paste actions, a clipboard with no text or that
-// refuses to be read or written, and line breaks kept on their way through.
+// The window's clipboard flows: the copy and paste actions, a clipboard with no text, one that
+// refuses to be read or written or changes while it is read, a failure nobody expected, and
+// line breaks kept on their way through.
 
 #include "tests/support/GuiDriver.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "tests/ui/UiTests.h"
 
+#include <QImage>
 #include <QMimeData>
 #include <QtTest>
+
+#include <exception>
+#include <new>
+#include <stdexcept>
+
+Q_DECLARE_METATYPE(std::exception_ptr)
 
 class TestClipboardFlows : public QObject
 {
@@ -21,6 +29,10 @@ private slots:
     void pasteWithoutText();
     void refusedClipboardWrite_data();
     void refusedClipboardWrite();
+    void unexpectedFailureReachesTheErrorHandler_data();
+    void unexpectedFailureReachesTheErrorHandler();
+    void clipboardChangesWhilePasting_data();
+    void clipboardChangesWhilePasting();
     void lineBreakStyleCarriesToClipboard_data();
     void lineBreakStyleCarriesToClipboard();
 };
@@ -68,8 +80,10 @@ void TestClipboardFlows::pasteWithoutText_data()
 
     QTest::newRow("empty text, Enter") << "empty" << false << Qt::Key_Return;
     QTest::newRow("empty text, Esc") << "empty" << false << Qt::Key_Escape;
+    QTest::newRow("empty but not null text") << "empty, not null" << false << Qt::Key_Return;
     QTest::newRow("nothing at all") << "cleared" << false << Qt::Key_Return;
     QTest::newRow("no plain text format") << "html only" << false << Qt::Key_Return;
+    QTest::newRow("an image only") << "image only" << false << Qt::Key_Return;
     QTest::newRow("clipboard cannot be read") << "text" << true << Qt::Key_Escape;
 }
 
@@ -83,6 +97,14 @@ void TestClipboardFlows::pasteWithoutText()
     w.Show();
     if (clipboard == "empty") {
         QGuiApplication::clipboard()->setText(QString());
+    } else if (clipboard == "empty, not null") {
+        QGuiApplication::clipboard()->setText(QStringLiteral(""));
+        QVERIFY(!QGuiApplication::clipboard()->text().isNull());
+    } else if (clipboard == "image only") {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QGuiApplication::clipboard()->setImage(image);
+        QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasText());
     } else if (clipboard == "cleared") {
         QGuiApplication::clipboard()->clear();
     } else if (clipboard == "html only") {
@@ -175,6 +197,77 @@ void TestClipboardFlows::refusedClipboardWrite()
     w.clipboard->refuseWrite = false;
     ClickMainPart(w.button(how == "Alt+U" ? "btnUnescape" : "btnEscape"));
     QTRY_COMPARE(ClipboardText(), output);
+}
+
+void TestClipboardFlows::unexpectedFailureReachesTheErrorHandler_data()
+{
+    QTest::addColumn<std::exception_ptr>("failure");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("out of memory")
+        << std::make_exception_ptr(std::bad_alloc()) << "std::bad_alloc.";
+    QTest::newRow("a failure with its own message")
+        << std::make_exception_ptr(std::runtime_error("The copy went wrong"))
+        << "The copy went wrong.";
+    QTest::newRow("no standard exception") << std::make_exception_ptr(42) << "Unknown failure.";
+}
+
+void TestClipboardFlows::unexpectedFailureReachesTheErrorHandler()
+{
+    QFETCH(std::exception_ptr, failure);
+    QFETCH(QString, message);
+
+    Window w;
+    w.Show();
+    ClickNextMenuEntry("EscapeCopy1");
+    ClickArrowStrip(w.button("btnEscape"));
+    w.source()->SetText("<x>");
+    w.clipboard->writeFailure = failure;
+
+    const auto seen = AnswerNextModal(Qt::Key_Return);
+    ClickMainPart(w.button("btnEscape"));
+    QTRY_VERIFY(seen->seen);
+    QCOMPARE(seen->text, message);
+    QCOMPARE(seen->title, "Palvern");
+    QCOMPARE(seen->icon, QMessageBox::Critical);
+    QCOMPARE(w.output()->Text(), "&lt;x&gt;");
+    QVERIFY(!QGuiApplication::overrideCursor());
+
+    // The program carries on.
+    w.clipboard->writeFailure = nullptr;
+    w.source()->SetText("<y>");
+    ClickMainPart(w.button("btnEscape"));
+    QCOMPARE(ClipboardText(), "&lt;y&gt;");
+}
+
+void TestClipboardFlows::clipboardChangesWhilePasting_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("output");
+
+    QTest::newRow("paste, escape & copy") << "PasteEscapeCopy1"
+                                          << "&lt;read&gt; &amp;amp;";
+    QTest::newRow("paste, unescape & copy") << "PasteUnescapeCopy1"
+                                            << "<read> &";
+}
+
+void TestClipboardFlows::clipboardChangesWhilePasting()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, output);
+
+    // Another program copies right after the window read the clipboard: the window goes on
+    // with what it read, and its own copy, which comes later, is what the clipboard holds.
+    Window w;
+    w.Show();
+    QGuiApplication::clipboard()->setText("<read> &amp;");
+    w.clipboard->afterRead = [] {
+        QGuiApplication::clipboard()->setText("another program's");
+    };
+    w.action(entry)->trigger();
+    QCOMPARE(w.source()->Text(), "<read> &amp;");
+    QCOMPARE(w.output()->Text(), output);
+    QCOMPARE(ClipboardText(), output);
 }
 
 void TestClipboardFlows::lineBreakStyleCarriesToClipboard_data()

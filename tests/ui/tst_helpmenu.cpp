@@ -14,6 +14,8 @@ class TestHelpMenu : public QObject
 
 private slots:
     void siteLabelAndOnlineManual();
+    void siteLabelOpensOnlyOnAClick_data();
+    void siteLabelOpensOnlyOnAClick();
     void helpAboutShowsTheBoxModally();
 };
 
@@ -46,6 +48,39 @@ void TestHelpMenu::siteLabelAndOnlineManual()
     QCOMPARE(catcher.opened[2], QUrl(site));
 }
 
+void TestHelpMenu::siteLabelOpensOnlyOnAClick_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QPoint>("releaseBeside");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("pressed and released on it") << Qt::LeftButton << QPoint(0, 0) << true;
+    QTest::newRow("released to its right") << Qt::LeftButton << QPoint(1, 0) << false;
+    QTest::newRow("released below it") << Qt::LeftButton << QPoint(0, 1) << false;
+    QTest::newRow("released above it") << Qt::LeftButton << QPoint(0, -1) << false;
+    QTest::newRow("right button") << Qt::RightButton << QPoint(0, 0) << false;
+}
+
+void TestHelpMenu::siteLabelOpensOnlyOnAClick()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QPoint, releaseBeside);
+    QFETCH(bool, opens);
+
+    UrlCatcher catcher;
+    Window w;
+    w.Show();
+    auto *url = w.window.findChild<QLabel *>("lbUrl");
+    const QPoint press(2, url->height() / 2);
+    // Beside the label by its own size, so the release lands just outside it.
+    const QPoint release =
+        press + QPoint(releaseBeside.x() * url->width(), releaseBeside.y() * url->height());
+    QTest::mousePress(url, button, {}, press);
+    QTest::mouseMove(url, release);
+    QTest::mouseRelease(url, button, {}, release);
+    QCOMPARE(catcher.opened.size(), opens ? 1 : 0);
+}
+
 void TestHelpMenu::helpAboutShowsTheBoxModally()
 {
     Window w;
@@ -60,8 +95,8 @@ void TestHelpMenu::helpAboutShowsTheBoxModally()
            [&](QWidget *dialog) {
                modal = dialog;
                windowBlocked = QApplication::activeModalWidget() != &w.window;
-               QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-               closedByEnter = !dialog->isVisible();
+               if (auto *box = qobject_cast<QDialog *>(dialog))
+                   closedByEnter = KeyClosesDialog(box, Qt::Key_Return);
            });
     WhenUp([] { return QApplication::activePopupWidget(); },
            [](QWidget *menu) { QTest::keyClick(menu, Qt::Key_A); });

@@ -188,6 +188,12 @@ void TestMainForm::splitterDrag()
                  qPrintable(QString::number(panel->height())));
     QVERIFY(dest->height() >= 100);
     QCOMPARE(panel->height() + dest->height(), total);
+
+    // The dragged height stays when the window is resized; the output pane takes the change.
+    const int dragged = panel->height();
+    w.window.resize(w.window.width() + 40, w.window.height() + 90);
+    QTRY_COMPARE(panel->height() + dest->height(), total + 90);
+    QCOMPARE(panel->height(), dragged);
 }
 
 void TestMainForm::buttonsConvert_data()

@@ -1,0 +1,138 @@
+// Escape and unescape on arbitrary texts, checked against the literal five-pass form of the
+// rules, on UTF-8 bytes and on UTF-16 code units.
+//
+// The input's first byte chooses where in memory the text starts (so that every alignment of
+// the start is tried); the rest is the text. It is converted three ways: as bytes, as UTF-16
+// with every byte widened to one code unit (so that references spelled in bytes are references
+// in UTF-16 too; bytes from 0xF0 up stand for code units that are none of the five characters
+// but may look like one to a careless fast path: surrogates, and units with 0x22, 0x26, 0x27,
+// 0x3C or 0x3E in one of their bytes), and as UTF-16
+// read from little-endian byte pairs (so that code units whose low or high byte looks like one
+// of the five characters are tried). Every text lies in a heap block of exactly its size, and
+// every output buffer is exactly as long as the routine may write, so AddressSanitizer stops a
+// read or write past either end.
+
+#include "conversion/EntitySubstitution.h"
+#include "tests/fuzz/InstructionSetPaths.h"
+#include "tests/support/FivePassOracle.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void Check(bool condition, const char *what)
+{
+    if (condition)
+        return;
+    std::fprintf(stderr, "%s fails on %s\n", what, CurrentPathName());
+    std::abort();
+}
+
+// Whole-text equality by memcmp: a compare loop of our own would be instrumented unit by unit
+// and would cost more than the routines under test.
+template <typename Unit> bool Same(std::basic_string_view<Unit> a, std::basic_string_view<Unit> b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Unit)) == 0;
+}
+
+// A copy of the text at the chosen offset into a heap block that ends where the text ends.
+template <typename Unit> class PlacedText
+{
+public:
+    PlacedText(const std::basic_string<Unit> &text, std::size_t offset)
+        : block_(std::make_unique<Unit[]>(offset + text.size()))
+        , view_(block_.get() + offset, text.size())
+    {
+        std::copy(text.begin(), text.end(), block_.get() + offset);
+    }
+
+    std::basic_string_view<Unit> view() const { return view_; }
+    Unit *data() { return block_.get() + (view_.data() - block_.get()); }
+
+private:
+    std::unique_ptr<Unit[]> block_;
+    std::basic_string_view<Unit> view_;
+};
+
+template <typename Unit>
+void CheckPath(const std::basic_string<Unit> &text, std::size_t offset,
+               const std::basic_string<Unit> &escaped, const std::basic_string<Unit> &unescaped);
+
+// Checks every routine on the text, on every instruction-set path, against the oracle's
+// results (worked out once: they do not depend on the path).
+template <typename Unit> void CheckText(const std::basic_string<Unit> &text, std::size_t offset)
+{
+    const std::basic_string<Unit> escaped = FivePassOracle::Escape(text);
+    const std::basic_string<Unit> unescaped = FivePassOracle::UnEscape(text);
+    ForEachInstructionSetPath([&] { CheckPath(text, offset, escaped, unescaped); });
+}
+
+template <typename Unit>
+void CheckPath(const std::basic_string<Unit> &text, std::size_t offset,
+               const std::basic_string<Unit> &escaped, const std::basic_string<Unit> &unescaped)
+{
+    PlacedText<Unit> placed(text, offset);
+    const std::basic_string_view<Unit> in = placed.view();
+
+    Check(Same<Unit>(EscapeString(in), escaped), "EscapeString");
+    Check(Same<Unit>(UnEscapeString(in), unescaped), "UnEscapeString");
+    Check(Same<Unit>(UnEscapeString(escaped), text), "unescaping the escaped text");
+
+    // The buffer forms write exactly what the whole-text forms return, and not a unit more.
+    const std::size_t length = EscapedLength(in);
+    Check(length == escaped.size(), "EscapedLength");
+    auto escapeOut = std::make_unique<Unit[]>(length);
+    Check(EscapeInto(in, escapeOut.get()) == escapeOut.get() + length, "EscapeInto's end");
+    Check(Same<Unit>({escapeOut.get(), length}, escaped), "EscapeInto");
+
+    auto unescapeOut = std::make_unique<Unit[]>(text.size());
+    const Unit *unescapeEnd = UnEscapeInto(in, unescapeOut.get());
+    Check(Same<Unit>({unescapeOut.get(), std::size_t(unescapeEnd - unescapeOut.get())}, unescaped),
+          "UnEscapeInto");
+
+    // In place, over the text itself.
+    Unit *inPlace = placed.data();
+    const Unit *inPlaceEnd = UnEscapeInto(in, inPlace);
+    Check(Same<Unit>({inPlace, std::size_t(inPlaceEnd - inPlace)}, unescaped),
+          "UnEscapeInto in place");
+}
+
+// What the bytes 0xF0 to 0xFF stand for in the widened UTF-16 form.
+constexpr char16_t HighUnits[16] = {0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0x2600, 0x2626, 0x0126, 0x3C3E,
+                                    0x2700, 0x2200, 0xFF26, 0x803C, 0x3E80, 0xFEFF, 0xFFFF, 0x00A0};
+
+void CheckAllForms(const std::uint8_t *bytes, std::size_t size, std::size_t offset)
+{
+    const std::string utf8(reinterpret_cast<const char *>(bytes), size);
+    CheckText(utf8, offset);
+
+    std::u16string widened;
+    widened.reserve(size);
+    for (std::size_t i = 0; i < size; ++i)
+        widened.push_back(bytes[i] >= 0xF0 ? HighUnits[bytes[i] - 0xF0] : char16_t(bytes[i]));
+    CheckText(widened, offset);
+
+    std::u16string pairs;
+    pairs.reserve(size / 2);
+    for (std::size_t i = 0; i + 1 < size; i += 2)
+        pairs.push_back(char16_t(bytes[i] | bytes[i + 1] << 8));
+    CheckText(pairs, offset);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const std::size_t offset = data[0] % 64;
+    CheckAllForms(data + 1, size - 1, offset);
+    return 0;
+}

@@ -1,0 +1,136 @@
+// The window's copy on a real X11 display, against a second program that takes the clipboard.
+//
+// The X server settles who owns the clipboard by the time stamp each claim carries: a claim
+// older than the present owner's is turned down. While the window converts a large text it
+// handles no events, so a program that takes the clipboard then does so after the last event
+// the window saw; a copy that claimed with that event's time lost to it.
+
+#include "platform/Application.h"
+#include "tests/support/GuiDriver.h"
+#include "tests/ui/MainWindowFixture.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QThread>
+#include <QtTest>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The X client that owns the clipboard now, asked over the window's own connection without
+// handling any of its events.
+xcb_window_t ClipboardOwner()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11->connection();
+    const char name[] = "CLIPBOARD";
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+    xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
+        connection,
+        xcb_get_selection_owner(connection, atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE)),
+        nullptr);
+    const xcb_window_t window = owner ? owner->owner : XCB_NONE;
+    std::free(owner);
+    std::free(atom);
+    return window;
+}
+
+// The clipboard's text as another X client reads it. The event loop keeps running meanwhile,
+// so that this program can hand over a text it owns.
+QString ReadByOtherProgram()
+{
+    QProcess xclip;
+    QSignalSpy finished(&xclip, &QProcess::finished);
+    xclip.start(PALVERN_XCLIP, {"-selection", "clipboard", "-o"});
+    if (!xclip.waitForStarted() || !finished.wait(60000))
+        return QStringLiteral("<xclip did not finish>");
+    return QString::fromUtf8(xclip.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestX11Clipboard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void copyWinsOverAClaimMadeDuringTheConversion_data();
+    void copyWinsOverAClaimMadeDuringTheConversion();
+};
+
+void TestX11Clipboard::copyWinsOverAClaimMadeDuringTheConversion_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("escaped");
+
+    QTest::newRow("short text") << "<a href=\"x\">"
+                                << "&lt;a href=&quot;x&quot;&gt;";
+    // Ten million characters unless the environment says otherwise (the sanitizer build,
+    // whose handing over of a large text to another program is slow, takes one million).
+    bool ok = false;
+    const int millions = qEnvironmentVariableIntValue("PALVERN_X11_COPY_MILLIONS", &ok);
+    const int lines = (ok && millions > 0 ? millions : 10) * 100000;
+    QTest::newRow("a large text") << QString("<p>&amp;\r\n").repeated(lines)
+                                  << QString("&lt;p&gt;&amp;amp;\r\n").repeated(lines);
+}
+
+void TestX11Clipboard::copyWinsOverAClaimMadeDuringTheConversion()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, escaped);
+
+    Window w;
+    w.Show();
+    ClickNextMenuEntry("EscapeCopy1");
+    ClickArrowStrip(w.button("btnEscape"));
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    w.source()->SetText(source);
+
+    // xclip takes the clipboard after the conversion, right before the window's copy, while
+    // the window is still busy with the click.
+    QProcess other;
+    bool otherTookIt = false;
+    w.clipboard->beforeWrite = [&] {
+        const xcb_window_t before = ClipboardOwner();
+        other.start(PALVERN_XCLIP, {"-selection", "clipboard", "-i", "-quiet"});
+        other.waitForStarted();
+        other.write("other program's text");
+        other.waitForBytesWritten();
+        other.closeWriteChannel();
+        const QDeadlineTimer deadline(10000);
+        while (!otherTookIt && !deadline.hasExpired()) {
+            otherTookIt = ClipboardOwner() != before;
+            QThread::msleep(5);
+        }
+    };
+
+    const auto seen = AnswerNextModal(Qt::Key_Return);
+    ClickMainPart(w.button("btnEscape"));
+    QVERIFY(otherTookIt);
+    QVERIFY2(!seen->seen, qPrintable("the copy failed: " + seen->text));
+    QVERIFY(w.output()->Text() == escaped);
+    const QString read = ReadByOtherProgram();
+    QVERIFY2(read == escaped, qPrintable(QString("another program read %1 characters, starting %2")
+                                             .arg(read.size())
+                                             .arg(read.left(40))));
+    QCOMPARE(w.source()->Text(), source);
+    other.kill();
+    other.waitForFinished();
+}
+
+int main(int argc, char *argv[])
+{
+    Application application(argc, argv);
+    Application::setApplicationName(QStringLiteral("palvern"));
+    Application::setQuitOnLastWindowClosed(false);
+    TestX11Clipboard test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_x11clipboard.moc"
