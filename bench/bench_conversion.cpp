@@ -10,6 +10,10 @@
 //   five-pass    the literal five replace-all passes: what a naive build does
 //   core         EscapedLength + EscapeInto, or UnEscapeInto, into a buffer written before,
 //                once for each instruction-set path this machine runs
+//   core-nolength EscapeInto alone into a buffer written before and sized by the bound (six
+//                units for each input unit), with no length count: what a caller that owns
+//                its buffer and streams through it does
+//   length       EscapedLength alone, which core pays on top of core-nolength
 //   public       EscapeString / UnEscapeString, which return a new text
 //   string-copy  a plain copy into a new string of the same size as that result
 //   qt-peer      QString::toHtmlEscaped (a different job: leaves the apostrophe alone)
@@ -193,6 +197,8 @@ void CoreRows(const std::string &kind, const std::string &encoding,
     const std::size_t plainBytes = texts->plain.size() * sizeof(Char);
     const std::size_t escapedBytes = texts->escaped.size() * sizeof(Char);
     const auto buffer = Prefaulted<Char>(texts->escaped.size());
+    // No entity is longer than six units, so six units for each input unit always suffice.
+    const auto bounded = Prefaulted<Char>(6 * texts->plain.size());
 
     for (const InstructionSet path : SupportedInstructionSets()) {
         const std::string suffix = "/" + encoding + "/" + InstructionSetName(path);
@@ -203,6 +209,15 @@ void CoreRows(const std::string &kind, const std::string &encoding,
                 benchmark::DoNotOptimize(EscapedLength(text));
                 benchmark::DoNotOptimize(EscapeInto(text, buffer->data()));
             });
+        Row("core-nolength/" + kind + "/escape" + suffix, plainBytes, texts->characters,
+            [texts, bounded, path] {
+                ForceInstructionSet(path);
+                benchmark::DoNotOptimize(EscapeInto(View(texts->plain), bounded->data()));
+            });
+        Row("length/" + kind + "/escape" + suffix, plainBytes, texts->characters, [texts, path] {
+            ForceInstructionSet(path);
+            benchmark::DoNotOptimize(EscapedLength(View(texts->plain)));
+        });
         Row("core/" + kind + "/unescape" + suffix, escapedBytes, texts->characters,
             [texts, buffer, path] {
                 ForceInstructionSet(path);
