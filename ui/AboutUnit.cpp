@@ -1,5 +1,6 @@
 #include "ui/AboutUnit.h"
 
+#include "platform/Application.h"
 #include "platform/LinkLabel.h"
 #include "platform/Shell.h"
 #include "product/ProductConstants.h"
@@ -28,8 +29,10 @@ TAboutBox::TAboutBox(QWidget *parent)
     ui->lbEmail->adjustSize();
 
     connect(ui->OKButton, &QPushButton::clicked, this, &TAboutBox::accept);
-    connect(ui->lbUrl, &LinkLabel::Clicked, this, &TAboutBox::lbUrlClick);
-    connect(ui->lbEmail, &LinkLabel::Clicked, this, &TAboutBox::lbEmailClick);
+    connect(ui->lbUrl, &LinkLabel::Clicked, this,
+            [this] { Application::Guarded([this] { lbUrlClick(); }); });
+    connect(ui->lbEmail, &LinkLabel::Clicked, this,
+            [this] { Application::Guarded([this] { lbEmailClick(); }); });
 
     // The first showing is centred on the screen. Placing the box here also tells Qt that it
     // has a place of its own, so later showings find it where it was left.

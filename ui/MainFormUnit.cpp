@@ -60,10 +60,13 @@ void TFrmMain::ConnectHandlers()
     connect(ui->Unescape1, &QAction::triggered, this, &TFrmMain::Unescape1Click);
     connect(ui->UnescapeCopy1, &QAction::triggered, this, &TFrmMain::UnescapeCopy1Click);
     connect(ui->PasteUnescapeCopy1, &QAction::triggered, this, &TFrmMain::PasteUnescapeCopy1Click);
-    connect(ui->Exit2, &QAction::triggered, this, &TFrmMain::Exit2Click);
-    connect(ui->About1, &QAction::triggered, this, &TFrmMain::About1Click);
-    connect(ui->OnlineManual1, &QAction::triggered, this, &TFrmMain::OnlineManual1Click);
-    connect(ui->lbUrl, &LinkLabel::Clicked, this, &TFrmMain::lbUrlClick);
+    // These run through the general error handler too, so that nothing they throw can unwind
+    // through Qt.
+    connect(ui->Exit2, &QAction::triggered, this, [this] { Run(&TFrmMain::Exit2Click); });
+    connect(ui->About1, &QAction::triggered, this, [this] { Run(&TFrmMain::About1Click); });
+    connect(ui->OnlineManual1, &QAction::triggered, this,
+            [this] { Run(&TFrmMain::OnlineManual1Click); });
+    connect(ui->lbUrl, &LinkLabel::Clicked, this, [this] { Run(&TFrmMain::lbUrlClick); });
 }
 
 void TFrmMain::FormCreate()
