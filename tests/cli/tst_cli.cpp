@@ -5,12 +5,14 @@
 
 #include "cli/CommandLine.h"
 #include "cli/StreamConverter.h"
+#include "conversion/EntitySubstitution.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <cerrno>
@@ -79,6 +81,9 @@ private slots:
     void unreadableFile();
     void unreadableStandardInput();
     void readerClosesThePipe();
+    void slowInput();
+    void fileChangesWhileRead_data();
+    void fileChangesWhileRead();
     void usageAndManPageAgree();
 
 private:
@@ -324,6 +329,78 @@ void TestCli::readerClosesThePipe()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.readAllStandardError(), QByteArray());
     QCOMPARE(program.exitCode(), 141);
+}
+
+// Standard input that arrives in small pieces with pauses between them, references cut
+// across the pieces: each short read is only part of the text, never its end.
+void TestCli::slowInput()
+{
+    const QList<QByteArray> pieces = {"a &am", "p; b &", "l", "t;", " c &quot", ";\n&g", "t"};
+    QProcess program;
+    program.start(PALVERN_CLI, {"unescape"});
+    QVERIFY(program.waitForStarted(30000));
+    for (const QByteArray &piece : pieces) {
+        program.write(piece);
+        QVERIFY(program.waitForBytesWritten(30000));
+        QThread::msleep(30);
+    }
+    program.closeWriteChannel();
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.readAllStandardError(), QByteArray());
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray("a & b < c \"\n&gt"));
+}
+
+void TestCli::fileChangesWhileRead_data()
+{
+    QTest::addColumn<qsizetype>("newSize"); // what the file is cut to, or -1: it grows
+
+    QTest::newRow("grows") << qsizetype(-1);
+    QTest::newRow("shrinks") << qsizetype(3 << 20);
+}
+
+// A file that grows or shrinks while the program reads it: the program is held up writing
+// (nobody reads its output yet, so the pipe is full) while the file changes, then converts
+// what the file holds from there on, exactly, and ends normally.
+void TestCli::fileChangesWhileRead()
+{
+    QFETCH(qsizetype, newSize);
+
+    QByteArray text;
+    while (text.size() < (6 << 20))
+        text += "<p class=\"x\">fish &amp; chips</p>\n";
+    Write("changing.txt", text);
+
+    QProcess program;
+    program.setWorkingDirectory(dir_.path());
+    program.start(PALVERN_CLI, {"escape", "changing.txt"});
+    QVERIFY(program.waitForStarted(30000));
+    // No event loop runs here, so the output pipe fills and the program waits on it after its
+    // first blocks, long before the end of the file.
+    QThread::msleep(300);
+
+    QFile file(dir_.filePath("changing.txt"));
+    QByteArray expected;
+    if (newSize < 0) {
+        const QByteArray more = "&apos;more&apos; <at the end>\n";
+        QVERIFY(file.open(QIODevice::Append));
+        QCOMPARE(file.write(more), more.size());
+        file.close();
+        expected = text + more;
+    } else {
+        QVERIFY(file.resize(newSize));
+        expected = text.left(newSize);
+    }
+
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.readAllStandardError(), QByteArray());
+    QCOMPARE(program.exitCode(), 0);
+    const std::string escaped = EscapeString(std::string_view(expected.data(), expected.size()));
+    const QByteArray output = program.readAllStandardOutput();
+    QCOMPARE(output.size(), qsizetype(escaped.size()));
+    QVERIFY(output == QByteArray(escaped.data(), qsizetype(escaped.size())));
 }
 
 namespace {
