@@ -21,14 +21,6 @@
 
 namespace {
 
-void Check(bool condition, const char *what)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "%s fails on %s\n", what, CurrentPathName());
-    std::abort();
-}
-
 // The whole input converted at once, by the rules the block-wise conversion promises.
 std::string WholeConversion(std::string_view input, ConversionDirection direction)
 {

@@ -27,14 +27,6 @@
 
 namespace {
 
-void Check(bool condition, const char *what)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "%s fails on %s\n", what, CurrentPathName());
-    std::abort();
-}
-
 // Whole-text equality by memcmp: a compare loop of our own would be instrumented unit by unit
 // and would cost more than the routines under test.
 template <typename Unit> bool Same(std::basic_string_view<Unit> a, std::basic_string_view<Unit> b)
