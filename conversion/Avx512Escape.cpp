@@ -196,7 +196,9 @@ template <unsigned W> constexpr std::uint64_t Beyond = W < 64 ? std::uint64_t{1}
 
 // Writes the entity of the unit at p[at], or nothing when at is W (no unit), and returns the
 // end of what it wrote. A whole slot is stored either way, in one store; nothing after the
-// entity is kept.
+// entity is kept. There is no branch on whether the unit is there: which blocks hold one or
+// two special units follows no pattern a predictor could learn, and a branch that fails on
+// a quarter of the blocks cost escaping ordinary text nearly half its time.
 inline void PutSlot(char *out, unsigned c) noexcept
 {
     std::memcpy(out, &EntityTables::ByteSlots[c], EntityTables::EntitySlot);
@@ -211,11 +213,13 @@ inline void PutSlot(char16_t *out, unsigned c) noexcept
 template <typename Char>
 Char *PutEntityOrNothing(Char *out, const Char *p, unsigned at, unsigned w) noexcept
 {
-    const bool present = at < w;
-    // A special unit is below 64; p[w] is still inside the text, but may be anything.
-    const unsigned c = present ? static_cast<unsigned char>(p[at]) : 0;
+    // p[w] is still inside the text but may be anything: the slot written for it lies where
+    // the next store goes, and the length is masked to nothing. A special unit is below 64,
+    // so its low byte indexes the tables.
+    const unsigned c = static_cast<unsigned char>(p[at]);
     PutSlot(out, c);
-    return out + (present ? EntityTables::Replacements[c].length : 0);
+    const unsigned present = 0U - static_cast<unsigned>(at < w);
+    return out + (EntityTables::Replacements[c].length & present);
 }
 
 // Escapes whole blocks from p on while at least two remain, so that every whole-register load
@@ -241,13 +245,6 @@ typename Expand::Lanes::Char *EscapeExpanding(const typename Expand::Lanes::Char
         const __m512i x = Lanes::Load(p);
         const __m512i codes = Expand::Codes(x, codeTable);
         const std::uint64_t special = Expand::NonZero(codes);
-        if (W < 64 && special == 0) {
-            // A UTF-16 block holds half as many units: most have no special unit at all.
-            _mm512_storeu_si512(out, x);
-            out += W;
-            p += W;
-            continue;
-        }
         if (__builtin_popcountll(special) <= SparseBlock) {
             // Up to SparseBlock special units, without a branch: runs and entities in turn,
             // where a missing special unit sits at the block's end with an empty entity. Each
