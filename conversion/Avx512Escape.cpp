@@ -222,28 +222,124 @@ Char *PutEntityOrNothing(Char *out, const Char *p, unsigned at, unsigned w) noex
     return out + (EntityTables::Replacements[c].length & present);
 }
 
-// Escapes whole blocks from p on while at least two remain, so that every whole-register load
-// and store stays inside the text and the output; returns the end of the output and leaves p
-// where it stopped, for the scalar path to finish.
+// The registers that spreading a block's groups of units needs, loaded once.
+template <typename Expand> struct Spreader
+{
+    using Mask = typename Expand::Mask;
+    // The units whose slots fill one register.
+    static constexpr unsigned Group = Expand::Lanes::Count / 8;
+    typename Expand::Table codeTable = Expand::Load(Expand::Tables.code);
+    typename Expand::Table textTable = Expand::Load(Expand::Tables.text);
+    __m512i firstSlot = _mm512_load_si512(Expand::Tables.first);
+    Mask firstSlotMask = Expand::NonZero(firstSlot);
+    __m512i firstUnit = _mm512_load_si512(Expand::Tables.unit);
+    __m512i slot = _mm512_load_si512(Expand::Tables.slot);
+    __m512i step = Expand::Units(Group);
+
+    __m512i Codes(__m512i x) const noexcept { return Expand::Codes(x, codeTable); }
+
+    // Spreads the first Groups groups of the units x, whose codes are codes, and hands each
+    // group's slots and the mask of the slots to keep to put. The special units themselves
+    // are cleared, so that their first slot takes just the '&' of their entity; at most 6 of
+    // every 8 slots are kept.
+    template <unsigned Groups, typename Put>
+    void Spread(__m512i x, __m512i codes, Put put) const noexcept
+    {
+        const __m512i plain = Expand::Blend(x, Expand::NonZero(codes), _mm512_setzero_si512());
+        __m512i unit = firstUnit;
+        for (unsigned g = 0; g < Groups; ++g) {
+            const __m512i entity =
+                Expand::Look(Expand::Add(Expand::Pick(unit, codes), slot), textTable);
+            // entity | (plain unit & first slot)
+            const __m512i text =
+                _mm512_ternarylogic_epi64(entity, Expand::Pick(unit, plain), firstSlot, 0xF8);
+            put(text, Mask(Expand::NonZero(entity) | firstSlotMask));
+            unit = Expand::Add(unit, step);
+        }
+    }
+};
+
+// Spreads a dense block of units of the lanes' own kind: 8 groups, each one register of
+// slots squeezed together and stored whole.
+template <typename Expand>
+typename Expand::Lanes::Char *SpreadBlock(const Spreader<Expand> &spreader, __m512i x,
+                                          __m512i codes, typename Expand::Lanes::Char *out) noexcept
+{
+    using Lanes = typename Expand::Lanes;
+    spreader.template Spread<8>(x, codes, [&out](__m512i text, typename Expand::Mask keep) {
+        _mm512_storeu_si512(out, Lanes::Compress(keep, text));
+        out += Lanes::Count1(keep);
+    });
+    return out;
+}
+
+// The vpermb indexes that narrow 32 UTF-16 units below 256 to their low bytes (lowBytes), and
+// that widen the low or the high 32 bytes of a register back to units (widenLow, widenHigh;
+// only their even lanes are used, the odd ones, the high bytes, are zeroed).
+struct WidthTables
+{
+    alignas(64) std::uint8_t lowBytes[64]{};
+    alignas(64) std::uint8_t widenLow[64]{};
+    alignas(64) std::uint8_t widenHigh[64]{};
+};
+
+constexpr WidthTables MakeWidthTables()
+{
+    WidthTables t{};
+    for (unsigned i = 0; i < 64; ++i) {
+        t.lowBytes[i] = static_cast<std::uint8_t>(i < 32 ? 2 * i : 0);
+        t.widenLow[i] = static_cast<std::uint8_t>(i / 2);
+        t.widenHigh[i] = static_cast<std::uint8_t>(32 + i / 2);
+    }
+    return t;
+}
+
+constexpr WidthTables Widths = MakeWidthTables();
+constexpr std::uint64_t EvenLanes = 0x5555555555555555;
+
+// Spreads a dense block of 32 UTF-16 units. When all are below 256 (so in nearly all markup)
+// they are spread as bytes, 8 units a group rather than 4, and each group's squeezed bytes
+// are widened back to units: two stores of 32 units. (Narrowing and widening by vpermb, which
+// zeroes the lanes it leaves out.)
+char16_t *SpreadWideBlock(const Spreader<WideExpand> &wide, __m512i x, __m512i codes,
+                          char16_t *out) noexcept
+{
+    if (_mm512_test_epi16_mask(x, _mm512_set1_epi16(static_cast<short>(0xFF00))) != 0) {
+        return SpreadBlock(wide, x, codes, out);
+    }
+    const Spreader<ByteExpand> narrow;
+    const __m512i bytes = _mm512_maskz_permutexvar_epi8(std::uint64_t{0xFFFFFFFF},
+                                                        _mm512_load_si512(Widths.lowBytes), x);
+    const __m512i widenLow = _mm512_load_si512(Widths.widenLow);
+    const __m512i widenHigh = _mm512_load_si512(Widths.widenHigh);
+    narrow.Spread<4>(bytes, narrow.Codes(bytes), [&](__m512i text, std::uint64_t keep) {
+        const __m512i kept = _mm512_maskz_compress_epi8(keep, text);
+        _mm512_storeu_si512(out, _mm512_maskz_permutexvar_epi8(EvenLanes, widenLow, kept));
+        _mm512_storeu_si512(out + 32, _mm512_maskz_permutexvar_epi8(EvenLanes, widenHigh, kept));
+        out += __builtin_popcountll(keep);
+    });
+    return out;
+}
+
+// Escapes whole blocks from p on while at least Reserve units remain, so that every
+// whole-register load and store stays inside the text and the output: every unit still to
+// read gives at least one unit of output. Returns the end of the output and leaves p where it
+// stopped, for the scalar path to finish.
 template <typename Expand>
 typename Expand::Lanes::Char *EscapeExpanding(const typename Expand::Lanes::Char *&p,
                                               const typename Expand::Lanes::Char *end,
                                               typename Expand::Lanes::Char *out) noexcept
 {
     using Lanes = typename Expand::Lanes;
-    using Mask = typename Expand::Mask;
     constexpr unsigned W = Lanes::Count;
-    constexpr unsigned Group = W / 8; // units whose slots fill one register
-    const auto codeTable = Expand::Load(Expand::Tables.code);
-    const auto textTable = Expand::Load(Expand::Tables.text);
-    const __m512i firstSlot = _mm512_load_si512(Expand::Tables.first);
-    const Mask firstSlotMask = Expand::NonZero(firstSlot);
-    const __m512i firstUnit = _mm512_load_si512(Expand::Tables.unit);
-    const __m512i slot = _mm512_load_si512(Expand::Tables.slot);
-    const __m512i step = Expand::Units(Group);
-    while (static_cast<std::size_t>(end - p) >= 2 * W) {
+    constexpr bool Wide = W < 64;
+    // Two blocks, for the copies of the sparse path; UTF-16 blocks spread as bytes store up to
+    // 64 units for a group of 8, the last of which starts 24 units into the block.
+    constexpr unsigned Reserve = Wide ? 3 * W : 2 * W;
+    const Spreader<Expand> spreader;
+    while (static_cast<std::size_t>(end - p) >= Reserve) {
         const __m512i x = Lanes::Load(p);
-        const __m512i codes = Expand::Codes(x, codeTable);
+        const __m512i codes = spreader.Codes(x);
         const std::uint64_t special = Expand::NonZero(codes);
         if (__builtin_popcountll(special) <= SparseBlock) {
             // Up to SparseBlock special units, without a branch: runs and entities in turn,
@@ -260,25 +356,10 @@ typename Expand::Lanes::Char *EscapeExpanding(const typename Expand::Lanes::Char
                 rest &= rest - 1;
             }
             out += W - from;
-            p += W;
-            continue;
-        }
-        // The special units themselves are cleared, so that their first slot takes just the
-        // '&' of their entity. Every store writes a whole register: at most 6 of every 8 slots
-        // are kept, and the output has room for at least the units still to read, which are
-        // more than a register holds.
-        const __m512i plain = Expand::Blend(x, Expand::NonZero(codes), _mm512_setzero_si512());
-        __m512i unit = firstUnit;
-        for (unsigned g = 0; g < 8; ++g) {
-            const __m512i entity =
-                Expand::Look(Expand::Add(Expand::Pick(unit, codes), slot), textTable);
-            // entity | (plain unit & first slot)
-            const __m512i text =
-                _mm512_ternarylogic_epi64(entity, Expand::Pick(unit, plain), firstSlot, 0xF8);
-            const Mask keep = Mask(Expand::NonZero(entity) | firstSlotMask);
-            _mm512_storeu_si512(out, Lanes::Compress(keep, text));
-            out += Lanes::Count1(keep);
-            unit = Expand::Add(unit, step);
+        } else if constexpr (Wide) {
+            out = SpreadWideBlock(spreader, x, codes, out);
+        } else {
+            out = SpreadBlock(spreader, x, codes, out);
         }
         p += W;
     }
