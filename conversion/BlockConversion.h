@@ -216,8 +216,9 @@ typename Ops::Char *UnEscapeBlocks(const typename Ops::Char *&p, const typename 
             const Match match = MatchAt(amp);
             *out++ = static_cast<Char>(match.character);
             p = amp + match.length;
-            const auto done = static_cast<std::size_t>(p - block);
-            mask = done >= W ? 0 : mask & (~std::uint64_t{0} << done);
+            // No reference holds a second '&', so the next '&' of the block always lies past
+            // this one's end: finding it does not wait for the match.
+            mask &= mask - 1;
         } while (mask != 0);
         if (p < block + W) {
             CopyRun<Ops>(out, p, static_cast<std::size_t>(block + W - p));
