@@ -13,12 +13,14 @@
 
 namespace {
 
-// How much longer escaping makes each byte: looked up by its low four bits (vpshufb, within
-// each 16-byte lane) and kept where the byte is one of the five, found by three comparisons:
-// (x | 1) == '\'' also catches '&', and (x | 2) == '>' also catches '<'. Measured on this
-// project's machines, that is about one and a half times as fast as one vpermb over a table
-// of the 64 bytes below 64.
-__m512i Growths(__m512i bytes) noexcept
+// How much longer escaping makes each byte, two ways; which is faster depends on what comes
+// before it, so each count uses the one that measured faster on this project's machines.
+
+// Looked up by the byte's low four bits (vpshufb, within each 16-byte lane) and kept where
+// three comparisons find one of the five: (x | 1) == '\'' also catches '&', and (x | 2) == '>'
+// also catches '<'. For bytes loaded as they are, about one and a half times as fast as the
+// lookup below.
+__m512i GrowthsByNibble(__m512i bytes) noexcept
 {
     // '"' 0x22, '&' 0x26, '\'' 0x27, '<' 0x3C, '>' 0x3E: low nibbles 2, 6, 7, 12, 14.
     alignas(64) static constexpr unsigned char byNibble[64] = {
@@ -32,6 +34,20 @@ __m512i Growths(__m512i bytes) noexcept
         ByteLanes::Equal(_mm512_or_si512(bytes, _mm512_set1_epi8(2)), '>') |
         ByteLanes::Equal(bytes, '"');
     return _mm512_maskz_shuffle_epi8(special, _mm512_load_si512(byNibble), bytes);
+}
+
+// Looked up by one vpermb over the bytes below 64 (all five are), zero for the others. For
+// bytes packed from UTF-16 units, nearly twice as fast as the lookup above.
+__m512i GrowthsBelow64(__m512i bytes) noexcept
+{
+    alignas(64) static constexpr unsigned char table[64] = {
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, //
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, //
+        0, 0, 5, 0, 0, 0, 4, 5, 0, 0, 0, 0, 0, 0, 0, 0, // '"' '&' '\''
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 3, 0, // '<' '>'
+    };
+    const __mmask64 low = _mm512_cmplt_epu8_mask(bytes, _mm512_set1_epi8(64));
+    return _mm512_maskz_permutexvar_epi8(low, bytes, _mm512_load_si512(table));
 }
 
 __m512i Load(const void *p) noexcept
@@ -57,7 +73,8 @@ std::size_t GrowBytes(const char *p, const char *end) noexcept
     const char *const first = p;
     __m512i sum = _mm512_setzero_si512();
     for (; end - p >= 64; p += 64) {
-        sum = _mm512_add_epi64(sum, _mm512_sad_epu8(Growths(Load(p)), _mm512_setzero_si512()));
+        sum = _mm512_add_epi64(sum,
+                               _mm512_sad_epu8(GrowthsByNibble(Load(p)), _mm512_setzero_si512()));
     }
     return static_cast<std::size_t>(p - first) + SumLanes(sum) +
            ScalarKernels.escapedLength8(p, end);
@@ -71,7 +88,7 @@ std::size_t GrowWide(const char16_t *p, const char16_t *end) noexcept
         // Saturated to bytes: a unit from 256 up becomes 255 or 0 (saturated as a signed
         // unit), neither special. The order of the bytes does not matter for a sum.
         const __m512i bytes = _mm512_packus_epi16(Load(p), Load(p + 32));
-        sum = _mm512_add_epi64(sum, _mm512_sad_epu8(Growths(bytes), _mm512_setzero_si512()));
+        sum = _mm512_add_epi64(sum, _mm512_sad_epu8(GrowthsBelow64(bytes), _mm512_setzero_si512()));
     }
     return static_cast<std::size_t>(p - first) + SumLanes(sum) +
            ScalarKernels.escapedLength16(p, end);
