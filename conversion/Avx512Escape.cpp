@@ -350,10 +350,20 @@ typename Expand::Lanes::Char *EscapeExpanding(const typename Expand::Lanes::Char
     // 64 units for a group of 8, the last of which starts 24 units into the block.
     constexpr unsigned Reserve = Wide ? 3 * W : 2 * W;
     const Spreader<Expand> spreader;
+    if (static_cast<std::size_t>(end - p) < Reserve) {
+        return out;
+    }
+    // Each round already loads the next block and finds its special units, so that the
+    // branch on how many a block holds has its answer early, and the one block in seven
+    // where the guess fails costs little.
+    __m512i next = Lanes::Load(p);
+    __m512i nextCodes = spreader.Codes(next);
     while (static_cast<std::size_t>(end - p) >= Reserve) {
-        const __m512i x = Lanes::Load(p);
-        const __m512i codes = spreader.Codes(x);
+        const __m512i x = next;
+        const __m512i codes = nextCodes;
         const std::uint64_t special = Expand::NonZero(codes);
+        next = Lanes::Load(p + W);
+        nextCodes = spreader.Codes(next);
         if (__builtin_popcountll(special) <= SparseBlock) {
             // Up to SparseBlock special units, without a branch: runs and entities in turn,
             // where a missing special unit sits at the block's end with an empty entity. Each
