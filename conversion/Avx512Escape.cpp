@@ -13,9 +13,32 @@
 
 namespace {
 
-// How much longer escaping makes each byte below 64, indexed by the byte: all five
-// characters are below 64.
-__m512i GrowthTable() noexcept
+// How much longer escaping makes each byte, two ways; which is faster depends on what comes
+// before it, so each count uses the one that measured faster on this project's machines.
+
+// Looked up by the byte's low four bits (vpshufb, within each 16-byte lane) and kept where
+// three comparisons find one of the five: (x | 1) == '\'' also catches '&', and (x | 2) == '>'
+// also catches '<'. For bytes loaded as they are, about one and a half times as fast as the
+// lookup below.
+__m512i GrowthsByNibble(__m512i bytes) noexcept
+{
+    // '"' 0x22, '&' 0x26, '\'' 0x27, '<' 0x3C, '>' 0x3E: low nibbles 2, 6, 7, 12, 14.
+    alignas(64) static constexpr unsigned char byNibble[64] = {
+        0, 0, 5, 0, 0, 0, 4, 5, 0, 0, 0, 0, 3, 0, 3, 0, //
+        0, 0, 5, 0, 0, 0, 4, 5, 0, 0, 0, 0, 3, 0, 3, 0, //
+        0, 0, 5, 0, 0, 0, 4, 5, 0, 0, 0, 0, 3, 0, 3, 0, //
+        0, 0, 5, 0, 0, 0, 4, 5, 0, 0, 0, 0, 3, 0, 3, 0, //
+    };
+    const std::uint64_t special =
+        ByteLanes::Equal(_mm512_or_si512(bytes, _mm512_set1_epi8(1)), '\'') |
+        ByteLanes::Equal(_mm512_or_si512(bytes, _mm512_set1_epi8(2)), '>') |
+        ByteLanes::Equal(bytes, '"');
+    return _mm512_maskz_shuffle_epi8(special, _mm512_load_si512(byNibble), bytes);
+}
+
+// Looked up by one vpermb over the bytes below 64 (all five are), zero for the others. For
+// bytes packed from UTF-16 units, nearly twice as fast as the lookup above.
+__m512i GrowthsBelow64(__m512i bytes) noexcept
 {
     alignas(64) static constexpr unsigned char table[64] = {
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, //
@@ -23,18 +46,8 @@ __m512i GrowthTable() noexcept
         0, 0, 5, 0, 0, 0, 4, 5, 0, 0, 0, 0, 0, 0, 0, 0, // '"' '&' '\''
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 3, 0, // '<' '>'
     };
-    return _mm512_load_si512(table);
-}
-
-__m512i Growths(__m512i bytes) noexcept
-{
     const __mmask64 low = _mm512_cmplt_epu8_mask(bytes, _mm512_set1_epi8(64));
-    return _mm512_maskz_permutexvar_epi8(low, bytes, GrowthTable());
-}
-
-__m512i Units(char16_t c) noexcept
-{
-    return _mm512_set1_epi16(static_cast<short>(c));
+    return _mm512_maskz_permutexvar_epi8(low, bytes, _mm512_load_si512(table));
 }
 
 __m512i Load(const void *p) noexcept
@@ -60,7 +73,8 @@ std::size_t GrowBytes(const char *p, const char *end) noexcept
     const char *const first = p;
     __m512i sum = _mm512_setzero_si512();
     for (; end - p >= 64; p += 64) {
-        sum = _mm512_add_epi64(sum, _mm512_sad_epu8(Growths(Load(p)), _mm512_setzero_si512()));
+        sum = _mm512_add_epi64(sum,
+                               _mm512_sad_epu8(GrowthsByNibble(Load(p)), _mm512_setzero_si512()));
     }
     return static_cast<std::size_t>(p - first) + SumLanes(sum) +
            ScalarKernels.escapedLength8(p, end);
@@ -71,11 +85,10 @@ std::size_t GrowWide(const char16_t *p, const char16_t *end) noexcept
     const char16_t *const first = p;
     __m512i sum = _mm512_setzero_si512();
     for (; end - p >= 64; p += 64) {
-        // Saturated to bytes: a unit from 256 up becomes 255, which is not special. The order
-        // of the bytes does not matter for a sum.
-        const __m512i bytes = _mm512_packus_epi16(_mm512_min_epu16(Load(p), Units(255)),
-                                                  _mm512_min_epu16(Load(p + 32), Units(255)));
-        sum = _mm512_add_epi64(sum, _mm512_sad_epu8(Growths(bytes), _mm512_setzero_si512()));
+        // Saturated to bytes: a unit from 256 up becomes 255 or 0 (saturated as a signed
+        // unit), neither special. The order of the bytes does not matter for a sum.
+        const __m512i bytes = _mm512_packus_epi16(Load(p), Load(p + 32));
+        sum = _mm512_add_epi64(sum, _mm512_sad_epu8(GrowthsBelow64(bytes), _mm512_setzero_si512()));
     }
     return static_cast<std::size_t>(p - first) + SumLanes(sum) +
            ScalarKernels.escapedLength16(p, end);
@@ -196,7 +209,9 @@ template <unsigned W> constexpr std::uint64_t Beyond = W < 64 ? std::uint64_t{1}
 
 // Writes the entity of the unit at p[at], or nothing when at is W (no unit), and returns the
 // end of what it wrote. A whole slot is stored either way, in one store; nothing after the
-// entity is kept.
+// entity is kept. There is no branch on whether the unit is there: which blocks hold one or
+// two special units follows no pattern a predictor could learn, and a branch that fails on
+// a quarter of the blocks cost escaping ordinary text nearly half its time.
 inline void PutSlot(char *out, unsigned c) noexcept
 {
     std::memcpy(out, &EntityTables::ByteSlots[c], EntityTables::EntitySlot);
@@ -211,43 +226,144 @@ inline void PutSlot(char16_t *out, unsigned c) noexcept
 template <typename Char>
 Char *PutEntityOrNothing(Char *out, const Char *p, unsigned at, unsigned w) noexcept
 {
-    const bool present = at < w;
-    // A special unit is below 64; p[w] is still inside the text, but may be anything.
-    const unsigned c = present ? static_cast<unsigned char>(p[at]) : 0;
+    // p[w] is still inside the text but may be anything: the slot written for it lies where
+    // the next store goes, and the length is masked to nothing. A special unit is below 64,
+    // so its low byte indexes the tables.
+    const unsigned c = static_cast<unsigned char>(p[at]);
     PutSlot(out, c);
-    return out + (present ? EntityTables::Replacements[c].length : 0);
+    const unsigned present = 0U - static_cast<unsigned>(at < w);
+    return out + (EntityTables::Replacements[c].length & present);
 }
 
-// Escapes whole blocks from p on while at least two remain, so that every whole-register load
-// and store stays inside the text and the output; returns the end of the output and leaves p
-// where it stopped, for the scalar path to finish.
+// The registers that spreading a block's groups of units needs, loaded once.
+template <typename Expand> struct Spreader
+{
+    using Mask = typename Expand::Mask;
+    // The units whose slots fill one register.
+    static constexpr unsigned Group = Expand::Lanes::Count / 8;
+    typename Expand::Table codeTable = Expand::Load(Expand::Tables.code);
+    typename Expand::Table textTable = Expand::Load(Expand::Tables.text);
+    __m512i firstSlot = _mm512_load_si512(Expand::Tables.first);
+    Mask firstSlotMask = Expand::NonZero(firstSlot);
+    __m512i firstUnit = _mm512_load_si512(Expand::Tables.unit);
+    __m512i slot = _mm512_load_si512(Expand::Tables.slot);
+    __m512i step = Expand::Units(Group);
+
+    __m512i Codes(__m512i x) const noexcept { return Expand::Codes(x, codeTable); }
+
+    // Spreads the first Groups groups of the units x, whose codes are codes, and hands each
+    // group's slots and the mask of the slots to keep to put. The special units themselves
+    // are cleared, so that their first slot takes just the '&' of their entity; at most 6 of
+    // every 8 slots are kept.
+    template <unsigned Groups, typename Put>
+    void Spread(__m512i x, __m512i codes, Put put) const noexcept
+    {
+        const __m512i plain = Expand::Blend(x, Expand::NonZero(codes), _mm512_setzero_si512());
+        __m512i unit = firstUnit;
+        for (unsigned g = 0; g < Groups; ++g) {
+            const __m512i entity =
+                Expand::Look(Expand::Add(Expand::Pick(unit, codes), slot), textTable);
+            // entity | (plain unit & first slot)
+            const __m512i text =
+                _mm512_ternarylogic_epi64(entity, Expand::Pick(unit, plain), firstSlot, 0xF8);
+            put(text, Mask(Expand::NonZero(entity) | firstSlotMask));
+            unit = Expand::Add(unit, step);
+        }
+    }
+};
+
+// Spreads a dense block of units of the lanes' own kind: 8 groups, each one register of
+// slots squeezed together and stored whole.
+template <typename Expand>
+typename Expand::Lanes::Char *SpreadBlock(const Spreader<Expand> &spreader, __m512i x,
+                                          __m512i codes, typename Expand::Lanes::Char *out) noexcept
+{
+    using Lanes = typename Expand::Lanes;
+    spreader.template Spread<8>(x, codes, [&out](__m512i text, typename Expand::Mask keep) {
+        _mm512_storeu_si512(out, Lanes::Compress(keep, text));
+        out += Lanes::Count1(keep);
+    });
+    return out;
+}
+
+// The vpermb indexes that narrow 32 UTF-16 units below 256 to their low bytes (lowBytes), and
+// that widen the low or the high 32 bytes of a register back to units (widenLow, widenHigh;
+// only their even lanes are used, the odd ones, the high bytes, are zeroed).
+struct WidthTables
+{
+    alignas(64) std::uint8_t lowBytes[64]{};
+    alignas(64) std::uint8_t widenLow[64]{};
+    alignas(64) std::uint8_t widenHigh[64]{};
+};
+
+constexpr WidthTables MakeWidthTables()
+{
+    WidthTables t{};
+    for (unsigned i = 0; i < 64; ++i) {
+        t.lowBytes[i] = static_cast<std::uint8_t>(i < 32 ? 2 * i : 0);
+        t.widenLow[i] = static_cast<std::uint8_t>(i / 2);
+        t.widenHigh[i] = static_cast<std::uint8_t>(32 + i / 2);
+    }
+    return t;
+}
+
+constexpr WidthTables Widths = MakeWidthTables();
+constexpr std::uint64_t EvenLanes = 0x5555555555555555;
+
+// Spreads a dense block of 32 UTF-16 units. When all are below 256 (so in nearly all markup)
+// they are spread as bytes, 8 units a group rather than 4, and each group's squeezed bytes
+// are widened back to units: two stores of 32 units. (Narrowing and widening by vpermb, which
+// zeroes the lanes it leaves out.)
+char16_t *SpreadWideBlock(const Spreader<WideExpand> &wide, __m512i x, __m512i codes,
+                          char16_t *out) noexcept
+{
+    if (_mm512_test_epi16_mask(x, _mm512_set1_epi16(static_cast<short>(0xFF00))) != 0) {
+        return SpreadBlock(wide, x, codes, out);
+    }
+    const Spreader<ByteExpand> narrow;
+    const __m512i bytes = _mm512_maskz_permutexvar_epi8(std::uint64_t{0xFFFFFFFF},
+                                                        _mm512_load_si512(Widths.lowBytes), x);
+    const __m512i widenLow = _mm512_load_si512(Widths.widenLow);
+    const __m512i widenHigh = _mm512_load_si512(Widths.widenHigh);
+    narrow.Spread<4>(bytes, narrow.Codes(bytes), [&](__m512i text, std::uint64_t keep) {
+        const __m512i kept = _mm512_maskz_compress_epi8(keep, text);
+        _mm512_storeu_si512(out, _mm512_maskz_permutexvar_epi8(EvenLanes, widenLow, kept));
+        _mm512_storeu_si512(out + 32, _mm512_maskz_permutexvar_epi8(EvenLanes, widenHigh, kept));
+        out += __builtin_popcountll(keep);
+    });
+    return out;
+}
+
+// Escapes whole blocks from p on while at least Reserve units remain, so that every
+// whole-register load and store stays inside the text and the output: every unit still to
+// read gives at least one unit of output. Returns the end of the output and leaves p where it
+// stopped, for the scalar path to finish.
 template <typename Expand>
 typename Expand::Lanes::Char *EscapeExpanding(const typename Expand::Lanes::Char *&p,
                                               const typename Expand::Lanes::Char *end,
                                               typename Expand::Lanes::Char *out) noexcept
 {
     using Lanes = typename Expand::Lanes;
-    using Mask = typename Expand::Mask;
     constexpr unsigned W = Lanes::Count;
-    constexpr unsigned Group = W / 8; // units whose slots fill one register
-    const auto codeTable = Expand::Load(Expand::Tables.code);
-    const auto textTable = Expand::Load(Expand::Tables.text);
-    const __m512i firstSlot = _mm512_load_si512(Expand::Tables.first);
-    const Mask firstSlotMask = Expand::NonZero(firstSlot);
-    const __m512i firstUnit = _mm512_load_si512(Expand::Tables.unit);
-    const __m512i slot = _mm512_load_si512(Expand::Tables.slot);
-    const __m512i step = Expand::Units(Group);
-    while (static_cast<std::size_t>(end - p) >= 2 * W) {
-        const __m512i x = Lanes::Load(p);
-        const __m512i codes = Expand::Codes(x, codeTable);
+    constexpr bool Wide = W < 64;
+    // Two blocks, for the copies of the sparse path; UTF-16 blocks spread as bytes store up to
+    // 64 units for a group of 8, the last of which starts 24 units into the block.
+    constexpr unsigned Reserve = Wide ? 3 * W : 2 * W;
+    const Spreader<Expand> spreader;
+    if (static_cast<std::size_t>(end - p) < Reserve) {
+        return out;
+    }
+    // Each round already loads the next block and finds its special units, so that the
+    // branch on how many a block holds has its answer early, and the one block in seven
+    // where the guess fails costs little.
+    __m512i next = Lanes::Load(p);
+    __m512i nextCodes = spreader.Codes(next);
+    while (static_cast<std::size_t>(end - p) >= Reserve) {
+        const __m512i x = next;
+        const __m512i codes = nextCodes;
         const std::uint64_t special = Expand::NonZero(codes);
-        if (W < 64 && special == 0) {
-            // A UTF-16 block holds half as many units: most have no special unit at all.
-            _mm512_storeu_si512(out, x);
-            out += W;
-            p += W;
-            continue;
-        }
+        next = Lanes::Load(p + W);
+        nextCodes = spreader.Codes(next);
         if (__builtin_popcountll(special) <= SparseBlock) {
             // Up to SparseBlock special units, without a branch: runs and entities in turn,
             // where a missing special unit sits at the block's end with an empty entity. Each
@@ -263,25 +379,10 @@ typename Expand::Lanes::Char *EscapeExpanding(const typename Expand::Lanes::Char
                 rest &= rest - 1;
             }
             out += W - from;
-            p += W;
-            continue;
-        }
-        // The special units themselves are cleared, so that their first slot takes just the
-        // '&' of their entity. Every store writes a whole register: at most 6 of every 8 slots
-        // are kept, and the output has room for at least the units still to read, which are
-        // more than a register holds.
-        const __m512i plain = Expand::Blend(x, Expand::NonZero(codes), _mm512_setzero_si512());
-        __m512i unit = firstUnit;
-        for (unsigned g = 0; g < 8; ++g) {
-            const __m512i entity =
-                Expand::Look(Expand::Add(Expand::Pick(unit, codes), slot), textTable);
-            // entity | (plain unit & first slot)
-            const __m512i text =
-                _mm512_ternarylogic_epi64(entity, Expand::Pick(unit, plain), firstSlot, 0xF8);
-            const Mask keep = Mask(Expand::NonZero(entity) | firstSlotMask);
-            _mm512_storeu_si512(out, Lanes::Compress(keep, text));
-            out += Lanes::Count1(keep);
-            unit = Expand::Add(unit, step);
+        } else if constexpr (Wide) {
+            out = SpreadWideBlock(spreader, x, codes, out);
+        } else {
+            out = SpreadBlock(spreader, x, codes, out);
         }
         p += W;
     }

@@ -41,10 +41,6 @@ struct WideLanes
     using Mask = std::uint32_t;
     static constexpr unsigned Count = 32;
     static __m512i Load(const char16_t *p) noexcept { return _mm512_loadu_si512(p); }
-    static Mask Equal(__m512i x, char c) noexcept
-    {
-        return _mm512_cmpeq_epi16_mask(x, _mm512_set1_epi16(c));
-    }
     static __m512i Put(__m512i x, Mask where, char c) noexcept
     {
         return _mm512_mask_mov_epi16(x, where, _mm512_set1_epi16(c));

@@ -10,101 +10,205 @@
 
 namespace {
 
-// Unescaping without a branch on the text: every position of a block is checked against all
-// five names at once (the block loaded again one to five units further on), the tails of the
-// references found are dropped and their '&' replaced by the character, and what is kept is
-// compressed together and stored as one block.
+// Unescaping without a branch on the text: every position of a block of 64 code units is
+// checked against all five names at once, as bytes (the block's bytes again one to five units
+// further on), the tails of the references found are dropped and their '&' replaced by the
+// character, and what is kept is compressed together and stored as one register.
 
-// Where in the block at p each of the five references starts. Reads Count + 5 units.
-template <typename Lanes> struct References
+// Where in a block each of the five references starts, from the block's units x[0] and the
+// same units one to five further on, x[1] to x[5].
+struct References
 {
-    using Mask = typename Lanes::Mask;
+    using Lanes = ByteLanes;
+    using Mask = std::uint64_t;
     Mask lt, gt, amp, apos, quot;
 
-    explicit References(const typename Lanes::Char *p) noexcept
+    explicit References(const __m512i (&x)[6]) noexcept
     {
-        const __m512i x1 = Lanes::Load(p + 1);
-        const __m512i x2 = Lanes::Load(p + 2);
-        const __m512i x3 = Lanes::Load(p + 3);
-        const __m512i x4 = Lanes::Load(p + 4);
-        const __m512i x5 = Lanes::Load(p + 5);
-        const Mask at = Lanes::Equal(Lanes::Load(p), '&');
-        const Mask a = at & Lanes::Equal(x1, 'a');
-        const Mask t2 = Lanes::Equal(x2, 't');
-        const Mask semicolon3 = Lanes::Equal(x3, ';');
-        const Mask semicolon5 = Lanes::Equal(x5, ';');
-        lt = at & Lanes::Equal(x1, 'l') & t2 & semicolon3;
-        gt = at & Lanes::Equal(x1, 'g') & t2 & semicolon3;
-        amp = a & Lanes::Equal(x2, 'm') & Lanes::Equal(x3, 'p') & Lanes::Equal(x4, ';');
-        apos =
-            a & Lanes::Equal(x2, 'p') & Lanes::Equal(x3, 'o') & Lanes::Equal(x4, 's') & semicolon5;
-        quot = at & Lanes::Equal(x1, 'q') & Lanes::Equal(x2, 'u') & Lanes::Equal(x3, 'o') &
-               Lanes::Equal(x4, 't') & semicolon5;
+        const Mask at = Lanes::Equal(x[0], '&');
+        const Mask a = at & Lanes::Equal(x[1], 'a');
+        const Mask t2 = Lanes::Equal(x[2], 't');
+        const Mask semicolon3 = Lanes::Equal(x[3], ';');
+        const Mask semicolon5 = Lanes::Equal(x[5], ';');
+        lt = at & Lanes::Equal(x[1], 'l') & t2 & semicolon3;
+        gt = at & Lanes::Equal(x[1], 'g') & t2 & semicolon3;
+        amp = a & Lanes::Equal(x[2], 'm') & Lanes::Equal(x[3], 'p') & Lanes::Equal(x[4], ';');
+        apos = a & Lanes::Equal(x[2], 'p') & Lanes::Equal(x[3], 'o') & Lanes::Equal(x[4], 's') &
+               semicolon5;
+        quot = at & Lanes::Equal(x[1], 'q') & Lanes::Equal(x[2], 'u') & Lanes::Equal(x[3], 'o') &
+               Lanes::Equal(x[4], 't') & semicolon5;
     }
     Mask Six() const noexcept { return apos | quot; }
     Mask Five() const noexcept { return Six() | amp; }
     Mask Four() const noexcept { return Five() | lt | gt; }
-};
 
-template <typename Lanes>
-typename Lanes::Char *UnEscapeCompacting(const typename Lanes::Char *&p,
-                                         const typename Lanes::Char *end,
-                                         typename Lanes::Char *out) noexcept
-{
-    using Mask = typename Lanes::Mask;
-    constexpr unsigned W = Lanes::Count;
-    // The units at the start of this block that belong to a reference begun in the last one.
-    Mask carried = 0;
-    while (static_cast<std::size_t>(end - p) >= 2 * W) {
-        const References<Lanes> r(p);
-        const Mask four = r.Four();
-        const Mask five = r.Five();
-        const Mask six = r.Six();
-        const Mask drop = carried | Mask(four << 1) | Mask(four << 2) | Mask(four << 3) |
-                          Mask(five << 4) | Mask(six << 5);
+    // The units of the block that belong to the tail of a reference: those of references
+    // begun here, and carried, those at its start belonging to one begun in the last block.
+    // carried is then set to those of the next block.
+    Mask Tails(Mask &carried) const noexcept
+    {
+        constexpr unsigned W = 8 * sizeof(Mask);
+        const Mask four = Four();
+        const Mask five = Five();
+        const Mask six = Six();
+        const Mask tails = carried | Mask(four << 1) | Mask(four << 2) | Mask(four << 3) |
+                           Mask(five << 4) | Mask(six << 5);
         carried = Mask(four >> (W - 1)) | Mask(four >> (W - 2)) | Mask(four >> (W - 3)) |
                   Mask(five >> (W - 4)) | Mask(six >> (W - 5));
-        __m512i x = Lanes::Load(p);
-        x = Lanes::Put(x, r.lt, '<');
-        x = Lanes::Put(x, r.gt, '>');
-        x = Lanes::Put(x, r.apos, '\'');
-        x = Lanes::Put(x, r.quot, '"');
+        return tails;
+    }
+
+    // How many units the references begun in the block remove.
+    std::size_t Removed() const noexcept
+    {
+        return 3 * Lanes::Count1(lt | gt) + 4 * Lanes::Count1(amp) + 5 * Lanes::Count1(Six());
+    }
+};
+
+// The references of the 64 bytes at p, which reads 69.
+References ReferencesAt(const char *p) noexcept
+{
+    using L = ByteLanes;
+    const __m512i x[6] = {L::Load(p),     L::Load(p + 1), L::Load(p + 2),
+                          L::Load(p + 3), L::Load(p + 4), L::Load(p + 5)};
+    return References(x);
+}
+
+// Puts the character of each reference found in place of its '&', in the register x of the
+// block's units from first on (a register of UTF-16 units holds half a block).
+template <typename Lanes>
+__m512i PutCharacters(__m512i x, const References &r, unsigned first) noexcept
+{
+    const auto part = [first](std::uint64_t m) {
+        return typename Lanes::Mask(m >> first);
+    };
+    x = Lanes::Put(x, part(r.lt), '<');
+    x = Lanes::Put(x, part(r.gt), '>');
+    x = Lanes::Put(x, part(r.apos), '\'');
+    return Lanes::Put(x, part(r.quot), '"');
+}
+
+char *UnEscapeCompacting(const char *&p, const char *end, char *out) noexcept
+{
+    constexpr unsigned W = ByteLanes::Count;
+    // The units at the start of this block that belong to a reference begun in the last one.
+    std::uint64_t carried = 0;
+    while (static_cast<std::size_t>(end - p) >= 2 * W) {
+        const References r = ReferencesAt(p);
+        const std::uint64_t keep = ~r.Tails(carried);
+        const __m512i x = PutCharacters<ByteLanes>(ByteLanes::Load(p), r, 0);
         // The whole block is stored: out is never ahead of p, so this only overwrites units
         // already loaded, even in place.
-        const Mask keep = Mask(~drop);
-        _mm512_storeu_si512(out, Lanes::Compress(keep, x));
-        out += Lanes::Count1(keep);
+        _mm512_storeu_si512(out, ByteLanes::Compress(keep, x));
+        out += ByteLanes::Count1(keep);
         p += W;
     }
     // Step over the rest of a reference that ends in the next block.
-    p += Lanes::Count1(carried);
+    p += ByteLanes::Count1(carried);
     return out;
 }
 
-template <typename Lanes>
-typename Lanes::Char *UnEscapeWhole(const typename Lanes::Char *p, const typename Lanes::Char *end,
-                                    typename Lanes::Char *out) noexcept
+// UTF-16 text is looked at 64 units a round, narrowed to one register of bytes (a unit from
+// 256 up becomes 255 or 0, no letter of a name), so that one register of comparisons finds the
+// references of two registers of units. The units 1 to 5 further on are picked from this
+// round's bytes and the next's.
+__m512i Narrowed(const char16_t *p) noexcept
 {
-    out = UnEscapeCompacting<Lanes>(p, end, out);
-    if constexpr (sizeof(typename Lanes::Char) == 1) {
-        return ScalarKernels.unescape8(p, end, out);
-    } else {
-        return ScalarKernels.unescape16(p, end, out);
-    }
+    // packus saturates each unit as a signed one (from 0x8000 up gives 0, also no letter of a
+    // name) and interleaves the two registers by 16-byte lanes; the permutation puts the
+    // bytes back in the units' order. (The masked form: GCC 12's plain one trips its own
+    // uninitialised-variable warning.)
+    const __m512i packed = _mm512_packus_epi16(_mm512_loadu_si512(p), _mm512_loadu_si512(p + 32));
+    return _mm512_maskz_permutexvar_epi64(0xFF, _mm512_set_epi64(7, 5, 3, 1, 6, 4, 2, 0), packed);
 }
 
-template <typename Lanes>
-std::size_t CountUnEscaped(const typename Lanes::Char *p, const typename Lanes::Char *end) noexcept
+// The references of 64 UTF-16 units, from their bytes and those of the 64 units after them.
+References NarrowedReferences(__m512i now, __m512i next) noexcept
 {
-    constexpr unsigned W = Lanes::Count;
+    alignas(64) static constexpr unsigned char indexes[64] = {
+        0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, //
+        16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, //
+        32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, //
+        48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, //
+    };
+    const __m512i first = _mm512_load_si512(indexes);
+    __m512i x[6] = {now};
+    for (int k = 1; k < 6; ++k) {
+        // Byte i + k of now followed by next.
+        const __m512i index = _mm512_add_epi8(first, _mm512_set1_epi8(static_cast<char>(k)));
+        x[k] = _mm512_permutex2var_epi8(now, index, next);
+    }
+    return References(x);
+}
+
+char16_t *UnEscapeNarrowed(const char16_t *&p, const char16_t *end, char16_t *out) noexcept
+{
+    constexpr unsigned W = 64;
+    std::uint64_t carried = 0;
+    if (static_cast<std::size_t>(end - p) < 2 * W) {
+        return out;
+    }
+    __m512i now = Narrowed(p);
+    while (static_cast<std::size_t>(end - p) >= 2 * W) {
+        const __m512i next = Narrowed(p + W);
+        const References r = NarrowedReferences(now, next);
+        const std::uint64_t keep = ~r.Tails(carried);
+        // Both halves (and the next block's bytes) are loaded before either is stored: out is
+        // never ahead of p, so each store only overwrites units already loaded, even in place.
+        const __m512i low = PutCharacters<WideLanes>(WideLanes::Load(p), r, 0);
+        const __m512i high = PutCharacters<WideLanes>(WideLanes::Load(p + 32), r, 32);
+        const auto keepLow = static_cast<std::uint32_t>(keep);
+        const auto keepHigh = static_cast<std::uint32_t>(keep >> 32);
+        _mm512_storeu_si512(out, WideLanes::Compress(keepLow, low));
+        out += WideLanes::Count1(keepLow);
+        _mm512_storeu_si512(out, WideLanes::Compress(keepHigh, high));
+        out += WideLanes::Count1(keepHigh);
+        now = next;
+        p += W;
+    }
+    // Step over the rest of a reference that ends in the next block.
+    p += ByteLanes::Count1(carried);
+    return out;
+}
+
+char *UnEscapeWhole(const char *p, const char *end, char *out) noexcept
+{
+    out = UnEscapeCompacting(p, end, out);
+    return ScalarKernels.unescape8(p, end, out);
+}
+
+char16_t *UnEscapeWhole(const char16_t *p, const char16_t *end, char16_t *out) noexcept
+{
+    out = UnEscapeNarrowed(p, end, out);
+    return ScalarKernels.unescape16(p, end, out);
+}
+
+std::size_t CountUnEscaped(const char *p, const char *end) noexcept
+{
+    constexpr unsigned W = ByteLanes::Count;
     const std::size_t size = static_cast<std::size_t>(end - p);
     std::size_t removed = 0;
     for (; static_cast<std::size_t>(end - p) >= 2 * W; p += W) {
-        const References<Lanes> r(p);
-        removed +=
-            3 * Lanes::Count1(r.lt | r.gt) + 4 * Lanes::Count1(r.amp) + 5 * Lanes::Count1(r.Six());
+        removed += ReferencesAt(p).Removed();
     }
     // A reference that started in the last block has been counted, and its tail holds no '&'.
+    const auto rest = static_cast<std::size_t>(end - p);
+    return size - rest - removed + ScalarUnEscapedLength(p, end);
+}
+
+std::size_t CountUnEscaped(const char16_t *p, const char16_t *end) noexcept
+{
+    constexpr unsigned W = 64;
+    const std::size_t size = static_cast<std::size_t>(end - p);
+    std::size_t removed = 0;
+    if (static_cast<std::size_t>(end - p) >= 2 * W) {
+        __m512i now = Narrowed(p);
+        for (; static_cast<std::size_t>(end - p) >= 2 * W; p += W) {
+            const __m512i next = Narrowed(p + W);
+            removed += NarrowedReferences(now, next).Removed();
+            now = next;
+        }
+    }
     const auto rest = static_cast<std::size_t>(end - p);
     return size - rest - removed + ScalarUnEscapedLength(p, end);
 }
@@ -113,19 +217,19 @@ std::size_t CountUnEscaped(const typename Lanes::Char *p, const typename Lanes::
 
 char *Avx512::UnEscape(const char *first, const char *last, char *out) noexcept
 {
-    return UnEscapeWhole<ByteLanes>(first, last, out);
+    return UnEscapeWhole(first, last, out);
 }
 char16_t *Avx512::UnEscape(const char16_t *first, const char16_t *last, char16_t *out) noexcept
 {
-    return UnEscapeWhole<WideLanes>(first, last, out);
+    return UnEscapeWhole(first, last, out);
 }
 std::size_t Avx512::UnEscapedLength(const char *first, const char *last) noexcept
 {
-    return CountUnEscaped<ByteLanes>(first, last);
+    return CountUnEscaped(first, last);
 }
 std::size_t Avx512::UnEscapedLength(const char16_t *first, const char16_t *last) noexcept
 {
-    return CountUnEscaped<WideLanes>(first, last);
+    return CountUnEscaped(first, last);
 }
 
 #endif

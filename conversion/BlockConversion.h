@@ -39,20 +39,23 @@ inline unsigned LowestBit(std::uint64_t mask) noexcept
     return static_cast<unsigned>(__builtin_ctzll(mask));
 }
 
-// Writes the entity of c, one of the five characters, as a whole slot and returns the end of
-// the entity; the slot's unused tail is overwritten by what follows.
-inline char *PutEntitySlot(char *out, char c) noexcept
+// Writes the entity of c as a whole slot and returns the end of the entity, or returns out
+// when present is 0 (all bits set otherwise); the slot's unused tail is overwritten by what
+// follows. Only the low byte of c indexes the tables: a special unit is below 64, and the
+// slot of any other is written over.
+inline char *PutEntitySlot(char *out, char c, std::size_t present) noexcept
 {
-    const EntityTables::Replacement &r = EntityTables::Replacements[static_cast<unsigned char>(c)];
-    std::memcpy(out, r.text.data(), EntityTables::EntitySlot);
-    return out + r.length;
+    const auto index = static_cast<unsigned char>(c);
+    std::memcpy(out, &EntityTables::ByteSlots[index], EntityTables::EntitySlot);
+    return out + (EntityTables::Replacements[index].length & present);
 }
 
-inline char16_t *PutEntitySlot(char16_t *out, char16_t c) noexcept
+inline char16_t *PutEntitySlot(char16_t *out, char16_t c, std::size_t present) noexcept
 {
-    std::memcpy(out, EntityTables::WideReplacements[c].data(),
+    const auto index = static_cast<unsigned char>(c);
+    std::memcpy(out, EntityTables::WideReplacements[index].data(),
                 EntityTables::EntitySlot * sizeof(char16_t));
-    return out + EntityTables::Replacements[c].length;
+    return out + (EntityTables::Replacements[index].length & present);
 }
 
 struct Match
@@ -110,7 +113,12 @@ inline char16_t *ExpandBlock(const char16_t *p, std::size_t width, char16_t *out
     return out;
 }
 
-// Blocks with more special units than this go through ExpandBlock.
+// Blocks with up to SparseBlock special units, nearly all of them in ordinary text, take one
+// path without a branch on the text: which blocks hold none, one or two follows no pattern a
+// predictor could learn, and a branch that fails on a third of the blocks costs more than the
+// copies it saves. Blocks with more than DenseBlock go through ExpandBlock; those between
+// copy the runs between their special units one by one.
+constexpr unsigned SparseBlock = 2;
 template <typename Ops> constexpr unsigned DenseBlock = Ops::Width / 8;
 
 // Escapes whole blocks from p on; returns the end of the output and leaves p where it stopped.
@@ -120,15 +128,31 @@ typename Ops::Char *EscapeBlocks(const typename Ops::Char *&p, const typename Op
 {
     using Char = typename Ops::Char;
     constexpr std::size_t W = Ops::Width;
+    static_assert(W < 64, "a bit above the block's mask marks 'no special unit'");
+    static_assert(DenseBlock<Ops> >= SparseBlock);
     while (static_cast<std::size_t>(end - p) >= 2 * W) {
         std::uint64_t mask = Ops::EscapeMask(p);
-        if (mask == 0) {
+        const auto specials = static_cast<unsigned>(__builtin_popcountll(mask));
+        if (specials <= SparseBlock) {
+            // The runs and the entities in turn: the block from where the last special unit
+            // ended is copied whole (only the run up to the next is kept), then the entity. A
+            // missing special unit sits at the block's end (p[W], still inside the text) with
+            // an empty entity, and its slot lies where the last copy goes.
+            std::size_t from = 0; // where in the block the next run starts
             Ops::Copy(out, p);
+            for (unsigned k = 0; k < SparseBlock; ++k) {
+                const std::size_t at = LowestBit(mask | (std::uint64_t{1} << W));
+                const std::size_t present = 0 - static_cast<std::size_t>(at < W);
+                out = PutEntitySlot(out + (at - from), p[at], present);
+                from = at + (present & 1);
+                Ops::Copy(out, p + from);
+                mask &= mask - 1;
+            }
+            out += W - from;
             p += W;
-            out += W;
             continue;
         }
-        if (static_cast<unsigned>(__builtin_popcountll(mask)) > DenseBlock<Ops>) {
+        if (specials > DenseBlock<Ops>) {
             out = ExpandBlock(p, W, out);
             p += W;
             continue;
@@ -139,7 +163,7 @@ typename Ops::Char *EscapeBlocks(const typename Ops::Char *&p, const typename Op
         do {
             const Char *const special = block + LowestBit(mask);
             Ops::Copy(out, p);
-            out = PutEntitySlot(out + (special - p), *special);
+            out = PutEntitySlot(out + (special - p), *special, ~std::size_t{0});
             p = special + 1;
             mask &= mask - 1;
         } while (mask != 0);
@@ -192,8 +216,9 @@ typename Ops::Char *UnEscapeBlocks(const typename Ops::Char *&p, const typename 
             const Match match = MatchAt(amp);
             *out++ = static_cast<Char>(match.character);
             p = amp + match.length;
-            const auto done = static_cast<std::size_t>(p - block);
-            mask = done >= W ? 0 : mask & (~std::uint64_t{0} << done);
+            // No reference holds a second '&', so the next '&' of the block always lies past
+            // this one's end: finding it does not wait for the match.
+            mask &= mask - 1;
         } while (mask != 0);
         if (p < block + W) {
             CopyRun<Ops>(out, p, static_cast<std::size_t>(block + W - p));

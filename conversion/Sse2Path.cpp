@@ -1,4 +1,4 @@
-// The SSE2 path: 16 code units a block. SSE2 is part of every x86-64 processor.
+// The SSE2 path: 32 code units a block, two registers. SSE2 is part of every x86-64 processor.
 
 #if defined(PALVERN_X86_PATHS)
 
@@ -52,39 +52,59 @@ __m128i Narrow(const char16_t *p) noexcept
     return _mm_packus_epi16(Load(p), Load(p + 8));
 }
 
+// The bits of two registers' byte masks, the first in the low half.
+std::uint64_t Bits(__m128i low, __m128i high) noexcept
+{
+    return static_cast<unsigned>(_mm_movemask_epi8(low)) |
+           std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(high))} << 16;
+}
+
+// A block is two registers: blocks of 16 hold no special unit too often for a branch on it to
+// be cheap, and too rarely for copying every block three times to be.
 struct ByteOps
 {
     using Char = char;
-    static constexpr std::size_t Width = 16;
+    static constexpr std::size_t Width = 32;
     static std::uint64_t EscapeMask(const char *p) noexcept
     {
-        return static_cast<unsigned>(_mm_movemask_epi8(Specials(Load(p))));
+        return Bits(Specials(Load(p)), Specials(Load(p + 16)));
     }
     static std::uint64_t AmpMask(const char *p) noexcept
     {
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load(p), Bytes('&'))));
+        return Bits(_mm_cmpeq_epi8(Load(p), Bytes('&')), _mm_cmpeq_epi8(Load(p + 16), Bytes('&')));
     }
-    static void Copy(char *out, const char *p) noexcept { Store(out, Load(p)); }
+    static void Copy(char *out, const char *p) noexcept
+    {
+        const __m128i a = Load(p);
+        const __m128i b = Load(p + 16);
+        Store(out, a);
+        Store(out + 16, b);
+    }
 };
 
 struct WideOps
 {
     using Char = char16_t;
-    static constexpr std::size_t Width = 16;
+    static constexpr std::size_t Width = 32;
     static std::uint64_t EscapeMask(const char16_t *p) noexcept
     {
-        return static_cast<unsigned>(_mm_movemask_epi8(Specials(Narrow(p))));
+        return Bits(Specials(Narrow(p)), Specials(Narrow(p + 16)));
     }
     static std::uint64_t AmpMask(const char16_t *p) noexcept
     {
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Narrow(p), Bytes('&'))));
+        return Bits(_mm_cmpeq_epi8(Narrow(p), Bytes('&')),
+                    _mm_cmpeq_epi8(Narrow(p + 16), Bytes('&')));
     }
     static void Copy(char16_t *out, const char16_t *p) noexcept
     {
         const __m128i a = Load(p);
         const __m128i b = Load(p + 8);
+        const __m128i c = Load(p + 16);
+        const __m128i d = Load(p + 24);
         Store(out, a);
         Store(out + 8, b);
+        Store(out + 16, c);
+        Store(out + 24, d);
     }
 };
 
