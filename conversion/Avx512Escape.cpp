@@ -5,6 +5,7 @@
 
 #include "conversion/Avx512Lanes.h"
 #include "conversion/Avx512Routines.h"
+#include "conversion/BlockConversion.h"
 #include "conversion/ConversionKernels.h"
 #include "conversion/EntityTables.h"
 
@@ -200,40 +201,8 @@ struct WideExpand
     }
 };
 
-// Blocks with at most this many special units copy the runs between them; blocks with more
-// spread every group of units out.
-constexpr int SparseBlock = 2;
-
 // A bit above a block's mask, so that looking for a special unit past the last gives W.
 template <unsigned W> constexpr std::uint64_t Beyond = W < 64 ? std::uint64_t{1} << W : 0;
-
-// Writes the entity of the unit at p[at], or nothing when at is W (no unit), and returns the
-// end of what it wrote. A whole slot is stored either way, in one store; nothing after the
-// entity is kept. There is no branch on whether the unit is there: which blocks hold one or
-// two special units follows no pattern a predictor could learn, and a branch that fails on
-// a quarter of the blocks cost escaping ordinary text nearly half its time.
-inline void PutSlot(char *out, unsigned c) noexcept
-{
-    std::memcpy(out, &EntityTables::ByteSlots[c], EntityTables::EntitySlot);
-}
-
-inline void PutSlot(char16_t *out, unsigned c) noexcept
-{
-    std::memcpy(out, EntityTables::WideReplacements[c].data(),
-                EntityTables::EntitySlot * sizeof(char16_t));
-}
-
-template <typename Char>
-Char *PutEntityOrNothing(Char *out, const Char *p, unsigned at, unsigned w) noexcept
-{
-    // p[w] is still inside the text but may be anything: the slot written for it lies where
-    // the next store goes, and the length is masked to nothing. A special unit is below 64,
-    // so its low byte indexes the tables.
-    const unsigned c = static_cast<unsigned char>(p[at]);
-    PutSlot(out, c);
-    const unsigned present = 0U - static_cast<unsigned>(at < w);
-    return out + (EntityTables::Replacements[c].length & present);
-}
 
 // The registers that spreading a block's groups of units needs, loaded once.
 template <typename Expand> struct Spreader
@@ -371,10 +340,13 @@ typename Expand::Lanes::Char *EscapeExpanding(const typename Expand::Lanes::Char
             std::uint64_t rest = special;
             unsigned from = 0; // where in the block the next run starts
             _mm512_storeu_si512(out, x);
-            for (int k = 0; k < SparseBlock; ++k) {
+            for (unsigned k = 0; k < SparseBlock; ++k) {
                 const auto at = static_cast<unsigned>(_tzcnt_u64(rest | Beyond<W>));
-                out = PutEntityOrNothing(out + (at - from), p, at, W);
-                from = at + (at < W);
+                // No branch on whether the unit is there: which blocks hold one or two follows
+                // no pattern a predictor could learn.
+                const std::size_t present = 0 - static_cast<std::size_t>(at < W);
+                out = PutEntitySlot(out + (at - from), p[at], present);
+                from = at + (present & 1);
                 _mm512_storeu_si512(out, Lanes::Load(p + from));
                 rest &= rest - 1;
             }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The block loops that every vector path shares, written once over an Ops type that a path
-// supplies for its own instruction set and code unit:
+// The block loops that the SSE2 and AVX2 paths share, and the pieces the AVX-512 path's own
+// loops use too (the entity slots, the bound for sparse blocks), written once over an Ops type
+// that a path supplies for its own instruction set and code unit:
 //
 //   using Char = char or char16_t;
 //   static constexpr std::size_t Width;          // code units a block holds, at most 64
