@@ -333,7 +333,7 @@ typename Expand::Lanes::Char *EscapeExpanding(const typename Expand::Lanes::Char
         const std::uint64_t special = Expand::NonZero(codes);
         next = Lanes::Load(p + W);
         nextCodes = spreader.Codes(next);
-        if (__builtin_popcountll(special) <= SparseBlock) {
+        if (static_cast<unsigned>(__builtin_popcountll(special)) <= SparseBlock) {
             // Up to SparseBlock special units, without a branch: runs and entities in turn,
             // where a missing special unit sits at the block's end with an empty entity. Each
             // run is copied as a whole register.
