@@ -256,12 +256,11 @@ typename Expand::Lanes::Char *SpreadBlock(const Spreader<Expand> &spreader, __m5
 }
 
 // The vpermb indexes that narrow 32 UTF-16 units below 256 to their low bytes (lowBytes), and
-// that widen the low or the high 32 bytes of a register back to units (widenLow, widenHigh;
-// only their even lanes are used, the odd ones, the high bytes, are zeroed).
+// that widen the high 32 bytes of a register back to units (widenHigh: only its even lanes are
+// used, the odd ones, the high bytes, are zeroed).
 struct WidthTables
 {
     alignas(64) std::uint8_t lowBytes[64]{};
-    alignas(64) std::uint8_t widenLow[64]{};
     alignas(64) std::uint8_t widenHigh[64]{};
 };
 
@@ -270,7 +269,6 @@ constexpr WidthTables MakeWidthTables()
     WidthTables t{};
     for (unsigned i = 0; i < 64; ++i) {
         t.lowBytes[i] = static_cast<std::uint8_t>(i < 32 ? 2 * i : 0);
-        t.widenLow[i] = static_cast<std::uint8_t>(i / 2);
         t.widenHigh[i] = static_cast<std::uint8_t>(32 + i / 2);
     }
     return t;
@@ -279,67 +277,117 @@ constexpr WidthTables MakeWidthTables()
 constexpr WidthTables Widths = MakeWidthTables();
 constexpr std::uint64_t EvenLanes = 0x5555555555555555;
 
-// Spreads a dense block of 32 UTF-16 units. When all are below 256 (so in nearly all markup)
-// they are spread as bytes, 8 units a group rather than 4, and each group's squeezed bytes
-// are widened back to units: two stores of 32 units. (Narrowing and widening by vpermb, which
-// zeroes the lanes it leaves out.)
-char16_t *SpreadWideBlock(const Spreader<WideExpand> &wide, __m512i x, __m512i codes,
-                          char16_t *out) noexcept
+// The blocks of one kind of code unit, as the escaping loop below sees them: what it finds in
+// a block a round ahead (Look), which of its units are special, and how a dense block, one
+// with more than SparseBlock special units, is escaped.
+struct ByteBlocks
 {
-    if (_mm512_test_epi16_mask(x, _mm512_set1_epi16(static_cast<short>(0xFF00))) != 0) {
-        return SpreadBlock(wide, x, codes, out);
+    using Char = char;
+    static constexpr unsigned W = 64;
+    // Two blocks, for the copies of the sparse path.
+    static constexpr unsigned Reserve = 2 * W;
+    struct Block
+    {
+        __m512i x, codes;
+    };
+    Spreader<ByteExpand> spreader;
+
+    Block Look(const char *p) const noexcept
+    {
+        const __m512i x = Load(p);
+        return {x, spreader.Codes(x)};
     }
-    const Spreader<ByteExpand> narrow;
-    const __m512i bytes = _mm512_maskz_permutexvar_epi8(std::uint64_t{0xFFFFFFFF},
-                                                        _mm512_load_si512(Widths.lowBytes), x);
-    const __m512i widenLow = _mm512_load_si512(Widths.widenLow);
-    const __m512i widenHigh = _mm512_load_si512(Widths.widenHigh);
-    narrow.Spread<4>(bytes, narrow.Codes(bytes), [&](__m512i text, std::uint64_t keep) {
-        const __m512i kept = _mm512_maskz_compress_epi8(keep, text);
-        _mm512_storeu_si512(out, _mm512_maskz_permutexvar_epi8(EvenLanes, widenLow, kept));
-        _mm512_storeu_si512(out + 32, _mm512_maskz_permutexvar_epi8(EvenLanes, widenHigh, kept));
-        out += __builtin_popcountll(keep);
-    });
-    return out;
-}
+    static std::uint64_t Special(const Block &b) noexcept { return ByteExpand::NonZero(b.codes); }
+    char *Dense(const Block &b, char *out) const noexcept
+    {
+        return SpreadBlock(spreader, b.x, b.codes, out);
+    }
+};
+
+// A dense block of 32 UTF-16 units that are all below 256 (nearly every dense block of markup)
+// is spread as bytes, 8 units a group rather than 4, and each group's squeezed bytes are
+// widened back to units. The byte codes are the low bytes of the units' codes, so a dense
+// block's special units are found once, a round ahead. (Narrowing by vpermb, which zeroes the
+// lanes it leaves out; widening by vpmovzxbw.)
+struct WideBlocks
+{
+    using Char = char16_t;
+    static constexpr unsigned W = 32;
+    // Two blocks for the copies of the sparse path; a group of 8 spread as bytes stores up to
+    // 64 units, and the last group starts 24 units into the block.
+    static constexpr unsigned Reserve = 3 * W;
+    struct Block
+    {
+        __m512i x, codes;
+    };
+    Spreader<WideExpand> wide;
+    Spreader<ByteExpand> narrow;
+    __m512i lowBytes = _mm512_load_si512(Widths.lowBytes);
+    __m512i widenHigh = _mm512_load_si512(Widths.widenHigh);
+
+    __m512i LowBytes(__m512i x) const noexcept
+    {
+        return _mm512_maskz_permutexvar_epi8(std::uint64_t{0xFFFFFFFF}, lowBytes, x);
+    }
+    Block Look(const char16_t *p) const noexcept
+    {
+        const __m512i x = Load(p);
+        return {x, wide.Codes(x)};
+    }
+    static std::uint64_t Special(const Block &b) noexcept { return WideExpand::NonZero(b.codes); }
+    char16_t *Dense(const Block &b, char16_t *out) const noexcept
+    {
+        if (_mm512_test_epi16_mask(b.x, _mm512_set1_epi16(static_cast<short>(0xFF00))) != 0) {
+            return SpreadBlock(wide, b.x, b.codes, out);
+        }
+        // The codes are below 64, so their low bytes are the byte codes.
+        narrow.Spread<4>(LowBytes(b.x), LowBytes(b.codes), [&](__m512i text, std::uint64_t keep) {
+            const __m512i kept = _mm512_maskz_compress_epi8(keep, text);
+            const auto count = static_cast<unsigned>(__builtin_popcountll(keep));
+            // The low half widened. (The masked extract: GCC 12's plain cast to 256 bits
+            // trips its own uninitialised-variable warning; both give vpmovzxbw alone.)
+            _mm512_storeu_si512(
+                out, _mm512_cvtepu8_epi16(_mm512_maskz_extracti64x4_epi64(0xF, kept, 0)));
+            // More than 32 units from 8 takes at least five special ones: rare even in markup.
+            if (count > 32) {
+                _mm512_storeu_si512(out + 32,
+                                    _mm512_maskz_permutexvar_epi8(EvenLanes, widenHigh, kept));
+            }
+            out += count;
+        });
+        return out;
+    }
+};
 
 // Escapes whole blocks from p on while at least Reserve units remain, so that every
 // whole-register load and store stays inside the text and the output: every unit still to
 // read gives at least one unit of output. Returns the end of the output and leaves p where it
 // stopped, for the scalar path to finish.
-template <typename Expand>
-typename Expand::Lanes::Char *EscapeExpanding(const typename Expand::Lanes::Char *&p,
-                                              const typename Expand::Lanes::Char *end,
-                                              typename Expand::Lanes::Char *out) noexcept
+template <typename Blocks>
+typename Blocks::Char *EscapeExpanding(const typename Blocks::Char *&p,
+                                       const typename Blocks::Char *end,
+                                       typename Blocks::Char *out) noexcept
 {
-    using Lanes = typename Expand::Lanes;
-    constexpr unsigned W = Lanes::Count;
-    constexpr bool Wide = W < 64;
-    // Two blocks, for the copies of the sparse path; UTF-16 blocks spread as bytes store up to
-    // 64 units for a group of 8, the last of which starts 24 units into the block.
-    constexpr unsigned Reserve = Wide ? 3 * W : 2 * W;
-    const Spreader<Expand> spreader;
-    if (static_cast<std::size_t>(end - p) < Reserve) {
+    constexpr unsigned W = Blocks::W;
+    const Blocks blocks;
+    if (static_cast<std::size_t>(end - p) < Blocks::Reserve) {
         return out;
     }
-    // Each round already loads the next block and finds its special units, so that the
+    // Each round already looks at the next block and finds its special units, so that the
     // branch on how many a block holds has its answer early, and the one block in seven
     // where the guess fails costs little.
-    __m512i next = Lanes::Load(p);
-    __m512i nextCodes = spreader.Codes(next);
-    while (static_cast<std::size_t>(end - p) >= Reserve) {
-        const __m512i x = next;
-        const __m512i codes = nextCodes;
-        const std::uint64_t special = Expand::NonZero(codes);
-        next = Lanes::Load(p + W);
-        nextCodes = spreader.Codes(next);
+    typename Blocks::Block next = blocks.Look(p);
+    while (static_cast<std::size_t>(end - p) >= Blocks::Reserve) {
+        const typename Blocks::Block block = next;
+        const std::uint64_t special = Blocks::Special(block);
+        next = blocks.Look(p + W);
         if (static_cast<unsigned>(__builtin_popcountll(special)) <= SparseBlock) {
             // Up to SparseBlock special units, without a branch: runs and entities in turn,
             // where a missing special unit sits at the block's end with an empty entity. Each
             // run is copied as a whole register.
             std::uint64_t rest = special;
             unsigned from = 0; // where in the block the next run starts
-            _mm512_storeu_si512(out, x);
+            _mm512_storeu_si512(out, block.x);
             for (unsigned k = 0; k < SparseBlock; ++k) {
                 const auto at = static_cast<unsigned>(_tzcnt_u64(rest | Beyond<W>));
                 // No branch on whether the unit is there: which blocks hold one or two follows
@@ -347,27 +395,24 @@ typename Expand::Lanes::Char *EscapeExpanding(const typename Expand::Lanes::Char
                 const std::size_t present = 0 - static_cast<std::size_t>(at < W);
                 out = PutEntitySlot(out + (at - from), p[at], present);
                 from = at + (present & 1);
-                _mm512_storeu_si512(out, Lanes::Load(p + from));
+                _mm512_storeu_si512(out, Load(p + from));
                 rest &= rest - 1;
             }
             out += W - from;
-        } else if constexpr (Wide) {
-            out = SpreadWideBlock(spreader, x, codes, out);
         } else {
-            out = SpreadBlock(spreader, x, codes, out);
+            out = blocks.Dense(block, out);
         }
         p += W;
     }
     return out;
 }
 
-template <typename Expand>
-typename Expand::Lanes::Char *EscapeWhole(const typename Expand::Lanes::Char *p,
-                                          const typename Expand::Lanes::Char *end,
-                                          typename Expand::Lanes::Char *out) noexcept
+template <typename Blocks>
+typename Blocks::Char *EscapeWhole(const typename Blocks::Char *p, const typename Blocks::Char *end,
+                                   typename Blocks::Char *out) noexcept
 {
-    out = EscapeExpanding<Expand>(p, end, out);
-    if constexpr (sizeof(typename Expand::Lanes::Char) == 1) {
+    out = EscapeExpanding<Blocks>(p, end, out);
+    if constexpr (sizeof(typename Blocks::Char) == 1) {
         return ScalarKernels.escape8(p, end, out);
     } else {
         return ScalarKernels.escape16(p, end, out);
@@ -386,11 +431,11 @@ std::size_t Avx512::EscapedLength(const char16_t *first, const char16_t *last) n
 }
 char *Avx512::Escape(const char *first, const char *last, char *out) noexcept
 {
-    return EscapeWhole<ByteExpand>(first, last, out);
+    return EscapeWhole<ByteBlocks>(first, last, out);
 }
 char16_t *Avx512::Escape(const char16_t *first, const char16_t *last, char16_t *out) noexcept
 {
-    return EscapeWhole<WideExpand>(first, last, out);
+    return EscapeWhole<WideBlocks>(first, last, out);
 }
 
 #endif
