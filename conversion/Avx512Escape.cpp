@@ -278,26 +278,31 @@ constexpr WidthTables Widths = MakeWidthTables();
 constexpr std::uint64_t EvenLanes = 0x5555555555555555;
 
 // The blocks of one kind of code unit, as the escaping loop below sees them: what it finds in
-// a block a round ahead (Look), which of its units are special, and how a dense block, one
-// with more than SparseBlock special units, is escaped.
-struct ByteBlocks
+// a block a round ahead (Look) and which of its units are special. Each kind adds how it
+// escapes a dense block, one with more than SparseBlock special units (Dense), and how many
+// units must remain for a round (Reserve).
+template <typename Expand> struct BlockKind
 {
-    using Char = char;
-    static constexpr unsigned W = 64;
-    // Two blocks, for the copies of the sparse path.
-    static constexpr unsigned Reserve = 2 * W;
+    using Char = typename Expand::Lanes::Char;
+    static constexpr unsigned W = Expand::Lanes::Count;
     struct Block
     {
         __m512i x, codes;
     };
-    Spreader<ByteExpand> spreader;
+    Spreader<Expand> spreader;
 
-    Block Look(const char *p) const noexcept
+    Block Look(const Char *p) const noexcept
     {
         const __m512i x = Load(p);
         return {x, spreader.Codes(x)};
     }
-    static std::uint64_t Special(const Block &b) noexcept { return ByteExpand::NonZero(b.codes); }
+    static std::uint64_t Special(const Block &b) noexcept { return Expand::NonZero(b.codes); }
+};
+
+struct ByteBlocks : BlockKind<ByteExpand>
+{
+    // Two blocks, for the copies of the sparse path.
+    static constexpr unsigned Reserve = 2 * W;
     char *Dense(const Block &b, char *out) const noexcept
     {
         return SpreadBlock(spreader, b.x, b.codes, out);
@@ -309,18 +314,11 @@ struct ByteBlocks
 // widened back to units. The byte codes are the low bytes of the units' codes, so a dense
 // block's special units are found once, a round ahead. (Narrowing by vpermb, which zeroes the
 // lanes it leaves out; widening by vpmovzxbw.)
-struct WideBlocks
+struct WideBlocks : BlockKind<WideExpand>
 {
-    using Char = char16_t;
-    static constexpr unsigned W = 32;
     // Two blocks for the copies of the sparse path; a group of 8 spread as bytes stores up to
     // 64 units, and the last group starts 24 units into the block.
     static constexpr unsigned Reserve = 3 * W;
-    struct Block
-    {
-        __m512i x, codes;
-    };
-    Spreader<WideExpand> wide;
     Spreader<ByteExpand> narrow;
     __m512i lowBytes = _mm512_load_si512(Widths.lowBytes);
     __m512i widenHigh = _mm512_load_si512(Widths.widenHigh);
@@ -329,16 +327,10 @@ struct WideBlocks
     {
         return _mm512_maskz_permutexvar_epi8(std::uint64_t{0xFFFFFFFF}, lowBytes, x);
     }
-    Block Look(const char16_t *p) const noexcept
-    {
-        const __m512i x = Load(p);
-        return {x, wide.Codes(x)};
-    }
-    static std::uint64_t Special(const Block &b) noexcept { return WideExpand::NonZero(b.codes); }
     char16_t *Dense(const Block &b, char16_t *out) const noexcept
     {
         if (_mm512_test_epi16_mask(b.x, _mm512_set1_epi16(static_cast<short>(0xFF00))) != 0) {
-            return SpreadBlock(wide, b.x, b.codes, out);
+            return SpreadBlock(spreader, b.x, b.codes, out);
         }
         // The codes are below 64, so their low bytes are the byte codes.
         narrow.Spread<4>(LowBytes(b.x), LowBytes(b.codes), [&](__m512i text, std::uint64_t keep) {
