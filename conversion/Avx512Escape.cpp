@@ -9,7 +9,6 @@
 #include "conversion/ConversionKernels.h"
 #include "conversion/EntityTables.h"
 
-#include <cstring>
 #include <string_view>
 
 namespace {
