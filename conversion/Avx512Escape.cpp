@@ -350,17 +350,20 @@ struct WideBlocks : BlockKind<WideExpand>
     }
 };
 
-// Escapes whole blocks from p on while at least Reserve units remain, so that every
+// Escapes whole blocks from cursor on while at least Reserve units remain, so that every
 // whole-register load and store stays inside the text and the output: every unit still to
-// read gives at least one unit of output. Returns the end of the output and leaves p where it
-// stopped, for the scalar path to finish.
+// read gives at least one unit of output. Returns the end of the output and leaves cursor where
+// it stopped, for the scalar path to finish.
 template <typename Blocks>
-typename Blocks::Char *EscapeExpanding(const typename Blocks::Char *&p,
+typename Blocks::Char *EscapeExpanding(const typename Blocks::Char *&cursor,
                                        const typename Blocks::Char *end,
                                        typename Blocks::Char *out) noexcept
 {
     constexpr unsigned W = Blocks::W;
     const Blocks blocks;
+    // Kept in a register: for all the compiler knows, a store through out (a char pointer)
+    // could change *cursor, so it would load it again after every store.
+    const typename Blocks::Char *p = cursor;
     if (static_cast<std::size_t>(end - p) < Blocks::Reserve) {
         return out;
     }
@@ -395,6 +398,7 @@ typename Blocks::Char *EscapeExpanding(const typename Blocks::Char *&p,
         }
         p += W;
     }
+    cursor = p;
     return out;
 }
 

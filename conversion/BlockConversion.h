@@ -46,9 +46,10 @@ inline unsigned LowestBit(std::uint64_t mask) noexcept
 // slot of any other is written over.
 inline char *PutEntitySlot(char *out, char c, std::size_t present) noexcept
 {
-    const auto index = static_cast<unsigned char>(c);
-    std::memcpy(out, &EntityTables::ByteSlots[index], EntityTables::EntitySlot);
-    return out + (EntityTables::Replacements[index].length & present);
+    // One load gives both the text and, in its top byte, the length.
+    const std::uint64_t slot = EntityTables::ByteSlots[static_cast<unsigned char>(c)];
+    std::memcpy(out, &slot, sizeof slot);
+    return out + ((slot >> 56) & present);
 }
 
 inline char16_t *PutEntitySlot(char16_t *out, char16_t c, std::size_t present) noexcept
