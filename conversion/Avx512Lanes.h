@@ -21,9 +21,10 @@ struct ByteLanes
     {
         return _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(c));
     }
-    static __m512i Put(__m512i x, Mask where, char c) noexcept
+    static __m512i Splat(char c) noexcept { return _mm512_set1_epi8(c); }
+    static __m512i Put(__m512i x, Mask where, __m512i y) noexcept
     {
-        return _mm512_mask_mov_epi8(x, where, _mm512_set1_epi8(c));
+        return _mm512_mask_mov_epi8(x, where, y);
     }
     static __m512i Compress(Mask keep, __m512i x) noexcept
     {
@@ -41,9 +42,10 @@ struct WideLanes
     using Mask = std::uint32_t;
     static constexpr unsigned Count = 32;
     static __m512i Load(const char16_t *p) noexcept { return _mm512_loadu_si512(p); }
-    static __m512i Put(__m512i x, Mask where, char c) noexcept
+    static __m512i Splat(char c) noexcept { return _mm512_set1_epi16(c); }
+    static __m512i Put(__m512i x, Mask where, __m512i y) noexcept
     {
-        return _mm512_mask_mov_epi16(x, where, _mm512_set1_epi16(c));
+        return _mm512_mask_mov_epi16(x, where, y);
     }
     static __m512i Compress(Mask keep, __m512i x) noexcept
     {

@@ -15,28 +15,55 @@ namespace {
 // further on), the tails of the references found are dropped and their '&' replaced by the
 // character, and what is kept is compressed together and stored as one register.
 
+// Hides a register's value from the optimiser, so that a constant made before a loop stays in
+// its register. GCC otherwise makes some of them again inside the loop, each by a broadcast from
+// a general register (two micro-operations), for every block.
+__m512i InRegister(__m512i x) noexcept
+{
+    asm("" : "+v"(x));
+    return x;
+}
+
+// The characters of the five names, a register of bytes each, made once for a whole text.
+struct Letters
+{
+    __m512i amp = InRegister(_mm512_set1_epi8('&'));
+    __m512i semicolon = InRegister(_mm512_set1_epi8(';'));
+    __m512i a = InRegister(_mm512_set1_epi8('a'));
+    __m512i g = InRegister(_mm512_set1_epi8('g'));
+    __m512i l = InRegister(_mm512_set1_epi8('l'));
+    __m512i m = InRegister(_mm512_set1_epi8('m'));
+    __m512i o = InRegister(_mm512_set1_epi8('o'));
+    __m512i p = InRegister(_mm512_set1_epi8('p'));
+    __m512i q = InRegister(_mm512_set1_epi8('q'));
+    __m512i s = InRegister(_mm512_set1_epi8('s'));
+    __m512i t = InRegister(_mm512_set1_epi8('t'));
+    __m512i u = InRegister(_mm512_set1_epi8('u'));
+};
+
 // Where in a block each of the five references starts, from the block's units x[0] and the
 // same units one to five further on, x[1] to x[5].
 struct References
 {
-    using Lanes = ByteLanes;
     using Mask = std::uint64_t;
     Mask lt, gt, amp, apos, quot;
 
-    explicit References(const __m512i (&x)[6]) noexcept
+    References(const __m512i (&x)[6], const Letters &n) noexcept
     {
-        const Mask at = Lanes::Equal(x[0], '&');
-        const Mask a = at & Lanes::Equal(x[1], 'a');
-        const Mask t2 = Lanes::Equal(x[2], 't');
-        const Mask semicolon3 = Lanes::Equal(x[3], ';');
-        const Mask semicolon5 = Lanes::Equal(x[5], ';');
-        lt = at & Lanes::Equal(x[1], 'l') & t2 & semicolon3;
-        gt = at & Lanes::Equal(x[1], 'g') & t2 & semicolon3;
-        amp = a & Lanes::Equal(x[2], 'm') & Lanes::Equal(x[3], 'p') & Lanes::Equal(x[4], ';');
-        apos = a & Lanes::Equal(x[2], 'p') & Lanes::Equal(x[3], 'o') & Lanes::Equal(x[4], 's') &
+        const auto equal = [](__m512i y, __m512i letter) -> Mask {
+            return _mm512_cmpeq_epi8_mask(y, letter);
+        };
+        const Mask at = equal(x[0], n.amp);
+        const Mask a = at & equal(x[1], n.a);
+        const Mask t2 = equal(x[2], n.t);
+        const Mask semicolon3 = equal(x[3], n.semicolon);
+        const Mask semicolon5 = equal(x[5], n.semicolon);
+        lt = at & equal(x[1], n.l) & t2 & semicolon3;
+        gt = at & equal(x[1], n.g) & t2 & semicolon3;
+        amp = a & equal(x[2], n.m) & equal(x[3], n.p) & equal(x[4], n.semicolon);
+        apos = a & equal(x[2], n.p) & equal(x[3], n.o) & equal(x[4], n.s) & semicolon5;
+        quot = at & equal(x[1], n.q) & equal(x[2], n.u) & equal(x[3], n.o) & equal(x[4], n.t) &
                semicolon5;
-        quot = at & Lanes::Equal(x[1], 'q') & Lanes::Equal(x[2], 'u') & Lanes::Equal(x[3], 'o') &
-               Lanes::Equal(x[4], 't') & semicolon5;
     }
     Mask Six() const noexcept { return apos | quot; }
     Mask Five() const noexcept { return Six() | amp; }
@@ -61,42 +88,54 @@ struct References
     // How many units the references begun in the block remove.
     std::size_t Removed() const noexcept
     {
-        return 3 * Lanes::Count1(lt | gt) + 4 * Lanes::Count1(amp) + 5 * Lanes::Count1(Six());
+        return 3 * ByteLanes::Count1(lt | gt) + 4 * ByteLanes::Count1(amp) +
+               5 * ByteLanes::Count1(Six());
     }
 };
 
 // The references of the 64 bytes at p, which reads 69.
-References ReferencesAt(const char *p) noexcept
+References ReferencesAt(const char *p, const Letters &letters) noexcept
 {
     using L = ByteLanes;
     const __m512i x[6] = {L::Load(p),     L::Load(p + 1), L::Load(p + 2),
                           L::Load(p + 3), L::Load(p + 4), L::Load(p + 5)};
-    return References(x);
+    return References(x, letters);
 }
 
-// Puts the character of each reference found in place of its '&', in the register x of the
-// block's units from first on (a register of UTF-16 units holds half a block).
-template <typename Lanes>
-__m512i PutCharacters(__m512i x, const References &r, unsigned first) noexcept
+// The four characters that references stand for (the '&' of "&amp;" stays), as registers of
+// the lanes' units, made once for a whole text.
+template <typename Lanes> struct Characters
 {
-    const auto part = [first](std::uint64_t m) {
-        return typename Lanes::Mask(m >> first);
-    };
-    x = Lanes::Put(x, part(r.lt), '<');
-    x = Lanes::Put(x, part(r.gt), '>');
-    x = Lanes::Put(x, part(r.apos), '\'');
-    return Lanes::Put(x, part(r.quot), '"');
-}
+    __m512i lt = InRegister(Lanes::Splat('<'));
+    __m512i gt = InRegister(Lanes::Splat('>'));
+    __m512i apos = InRegister(Lanes::Splat('\''));
+    __m512i quot = InRegister(Lanes::Splat('"'));
+
+    // Puts the character of each reference found in place of its '&', in the register x of
+    // the block's units from first on (a register of UTF-16 units holds half a block).
+    __m512i Put(__m512i x, const References &r, unsigned first) const noexcept
+    {
+        const auto part = [first](std::uint64_t m) {
+            return typename Lanes::Mask(m >> first);
+        };
+        x = Lanes::Put(x, part(r.lt), lt);
+        x = Lanes::Put(x, part(r.gt), gt);
+        x = Lanes::Put(x, part(r.apos), apos);
+        return Lanes::Put(x, part(r.quot), quot);
+    }
+};
 
 char *UnEscapeCompacting(const char *&p, const char *end, char *out) noexcept
 {
     constexpr unsigned W = ByteLanes::Count;
     // The units at the start of this block that belong to a reference begun in the last one.
     std::uint64_t carried = 0;
+    const Letters letters;
+    const Characters<ByteLanes> characters;
     while (static_cast<std::size_t>(end - p) >= 2 * W) {
-        const References r = ReferencesAt(p);
+        const References r = ReferencesAt(p, letters);
         const std::uint64_t keep = ~r.Tails(carried);
-        const __m512i x = PutCharacters<ByteLanes>(ByteLanes::Load(p), r, 0);
+        const __m512i x = characters.Put(ByteLanes::Load(p), r, 0);
         // The whole block is stored: out is never ahead of p, so this only overwrites units
         // already loaded, even in place.
         _mm512_storeu_si512(out, ByteLanes::Compress(keep, x));
@@ -123,7 +162,7 @@ __m512i Narrowed(const char16_t *p) noexcept
 }
 
 // The references of 64 UTF-16 units, from their bytes and those of the 64 units after them.
-References NarrowedReferences(__m512i now, __m512i next) noexcept
+References NarrowedReferences(__m512i now, __m512i next, const Letters &letters) noexcept
 {
     alignas(64) static constexpr unsigned char indexes[64] = {
         0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, //
@@ -138,7 +177,7 @@ References NarrowedReferences(__m512i now, __m512i next) noexcept
         const __m512i index = _mm512_add_epi8(first, _mm512_set1_epi8(static_cast<char>(k)));
         x[k] = _mm512_permutex2var_epi8(now, index, next);
     }
-    return References(x);
+    return References(x, letters);
 }
 
 char16_t *UnEscapeNarrowed(const char16_t *&p, const char16_t *end, char16_t *out) noexcept
@@ -148,15 +187,17 @@ char16_t *UnEscapeNarrowed(const char16_t *&p, const char16_t *end, char16_t *ou
     if (static_cast<std::size_t>(end - p) < 2 * W) {
         return out;
     }
+    const Letters letters;
+    const Characters<WideLanes> characters;
     __m512i now = Narrowed(p);
     while (static_cast<std::size_t>(end - p) >= 2 * W) {
         const __m512i next = Narrowed(p + W);
-        const References r = NarrowedReferences(now, next);
+        const References r = NarrowedReferences(now, next, letters);
         const std::uint64_t keep = ~r.Tails(carried);
         // Both halves (and the next block's bytes) are loaded before either is stored: out is
         // never ahead of p, so each store only overwrites units already loaded, even in place.
-        const __m512i low = PutCharacters<WideLanes>(WideLanes::Load(p), r, 0);
-        const __m512i high = PutCharacters<WideLanes>(WideLanes::Load(p + 32), r, 32);
+        const __m512i low = characters.Put(WideLanes::Load(p), r, 0);
+        const __m512i high = characters.Put(WideLanes::Load(p + 32), r, 32);
         const auto keepLow = static_cast<std::uint32_t>(keep);
         const auto keepHigh = static_cast<std::uint32_t>(keep >> 32);
         _mm512_storeu_si512(out, WideLanes::Compress(keepLow, low));
@@ -188,8 +229,9 @@ std::size_t CountUnEscaped(const char *p, const char *end) noexcept
     constexpr unsigned W = ByteLanes::Count;
     const std::size_t size = static_cast<std::size_t>(end - p);
     std::size_t removed = 0;
+    const Letters letters;
     for (; static_cast<std::size_t>(end - p) >= 2 * W; p += W) {
-        removed += ReferencesAt(p).Removed();
+        removed += ReferencesAt(p, letters).Removed();
     }
     // A reference that started in the last block has been counted, and its tail holds no '&'.
     const auto rest = static_cast<std::size_t>(end - p);
@@ -202,10 +244,11 @@ std::size_t CountUnEscaped(const char16_t *p, const char16_t *end) noexcept
     const std::size_t size = static_cast<std::size_t>(end - p);
     std::size_t removed = 0;
     if (static_cast<std::size_t>(end - p) >= 2 * W) {
+        const Letters letters;
         __m512i now = Narrowed(p);
         for (; static_cast<std::size_t>(end - p) >= 2 * W; p += W) {
             const __m512i next = Narrowed(p + W);
-            removed += NarrowedReferences(now, next).Removed();
+            removed += NarrowedReferences(now, next, letters).Removed();
             now = next;
         }
     }
