@@ -149,10 +149,10 @@ struct ByteExpand
     static constexpr ExpandTables<std::uint8_t> Tables = MakeExpandTables<std::uint8_t>();
     static Table Load(const std::uint8_t (&t)[64]) noexcept { return _mm512_load_si512(t); }
     static __m512i Look(__m512i index, Table table) noexcept { return PermuteBytes(index, table); }
-    static __m512i Codes(__m512i x, Table codes) noexcept
+    // The codes of the units below limit (64 in every lane), 0 for the others.
+    static __m512i Codes(__m512i x, Table codes, __m512i limit) noexcept
     {
-        return _mm512_maskz_permutexvar_epi8(_mm512_cmplt_epu8_mask(x, _mm512_set1_epi8(64)), x,
-                                             codes);
+        return _mm512_maskz_permutexvar_epi8(_mm512_cmplt_epu8_mask(x, limit), x, codes);
     }
     static __m512i Pick(__m512i index, __m512i x) noexcept { return PermuteBytes(index, x); }
     static __m512i Add(__m512i a, __m512i b) noexcept { return _mm512_add_epi8(a, b); }
@@ -182,10 +182,10 @@ struct WideExpand
     {
         return _mm512_permutex2var_epi16(table.low, index, table.high);
     }
-    static __m512i Codes(__m512i x, Table codes) noexcept
+    static __m512i Codes(__m512i x, Table codes, __m512i limit) noexcept
     {
-        return _mm512_maskz_permutex2var_epi16(_mm512_cmplt_epu16_mask(x, _mm512_set1_epi16(64)),
-                                               codes.low, x, codes.high);
+        return _mm512_maskz_permutex2var_epi16(_mm512_cmplt_epu16_mask(x, limit), codes.low, x,
+                                               codes.high);
     }
     static __m512i Pick(__m512i index, __m512i x) noexcept
     {
@@ -211,13 +211,14 @@ template <typename Expand> struct Spreader
     static constexpr unsigned Group = Expand::Lanes::Count / 8;
     typename Expand::Table codeTable = Expand::Load(Expand::Tables.code);
     typename Expand::Table textTable = Expand::Load(Expand::Tables.text);
-    __m512i firstSlot = _mm512_load_si512(Expand::Tables.first);
+    __m512i firstSlot = InRegister(_mm512_load_si512(Expand::Tables.first));
     Mask firstSlotMask = Expand::NonZero(firstSlot);
     __m512i firstUnit = _mm512_load_si512(Expand::Tables.unit);
     __m512i slot = _mm512_load_si512(Expand::Tables.slot);
-    __m512i step = Expand::Units(Group);
+    __m512i step = InRegister(Expand::Units(Group));
+    __m512i limit = InRegister(Expand::Units(64));
 
-    __m512i Codes(__m512i x) const noexcept { return Expand::Codes(x, codeTable); }
+    __m512i Codes(__m512i x) const noexcept { return Expand::Codes(x, codeTable, limit); }
 
     // Spreads the first Groups groups of the units x, whose codes are codes, and hands each
     // group's slots and the mask of the slots to keep to put. The special units themselves
@@ -321,6 +322,7 @@ struct WideBlocks : BlockKind<WideExpand>
     Spreader<ByteExpand> narrow;
     __m512i lowBytes = _mm512_load_si512(Widths.lowBytes);
     __m512i widenHigh = _mm512_load_si512(Widths.widenHigh);
+    __m512i highBytes = InRegister(_mm512_set1_epi16(static_cast<short>(0xFF00)));
 
     __m512i LowBytes(__m512i x) const noexcept
     {
@@ -328,7 +330,7 @@ struct WideBlocks : BlockKind<WideExpand>
     }
     char16_t *Dense(const Block &b, char16_t *out) const noexcept
     {
-        if (_mm512_test_epi16_mask(b.x, _mm512_set1_epi16(static_cast<short>(0xFF00))) != 0) {
+        if (_mm512_test_epi16_mask(b.x, highBytes) != 0) {
             return SpreadBlock(spreader, b.x, b.codes, out);
         }
         // The codes are below 64, so their low bytes are the byte codes.

@@ -11,6 +11,15 @@
 
 namespace {
 
+// Hides a register's value from the optimiser, so that a constant made before a loop stays in
+// its register. GCC otherwise makes some of them again inside the loop, each by a broadcast from
+// a general register (two micro-operations), for every block.
+inline __m512i InRegister(__m512i x) noexcept
+{
+    asm("" : "+v"(x));
+    return x;
+}
+
 struct ByteLanes
 {
     using Char = char;

@@ -15,15 +15,6 @@ namespace {
 // further on), the tails of the references found are dropped and their '&' replaced by the
 // character, and what is kept is compressed together and stored as one register.
 
-// Hides a register's value from the optimiser, so that a constant made before a loop stays in
-// its register. GCC otherwise makes some of them again inside the loop, each by a broadcast from
-// a general register (two micro-operations), for every block.
-__m512i InRegister(__m512i x) noexcept
-{
-    asm("" : "+v"(x));
-    return x;
-}
-
 // The characters of the five names, a register of bytes each, made once for a whole text.
 struct Letters
 {
