@@ -352,6 +352,32 @@ struct WideBlocks : BlockKind<WideExpand>
     }
 };
 
+// Escapes the block x at p, which holds up to Slots special units (their mask is special),
+// without a branch on the text: runs and entities in turn, where a missing special unit sits
+// at the block's end with an empty entity. Each run is copied as a whole register.
+template <unsigned Slots, unsigned W, typename Char>
+Char *EscapeSparse(const Char *p, __m512i x, std::uint64_t special, Char *out) noexcept
+{
+    unsigned from = 0; // where in the block the next run starts
+    _mm512_storeu_si512(out, x);
+    for (unsigned k = 0; k < Slots; ++k) {
+        const auto at = static_cast<unsigned>(_tzcnt_u64(special | Beyond<W>));
+        // No branch on whether the unit is there: which blocks hold one or two follows no
+        // pattern a predictor could learn.
+        const std::size_t present = 0 - static_cast<std::size_t>(at < W);
+        out = PutEntitySlot(out + (at - from), p[at], present);
+        from = at + (present & 1);
+        _mm512_storeu_si512(out, Load(p + from));
+        special &= special - 1;
+    }
+    return out + (W - from);
+}
+
+// Blocks with more special units than SparseBlock but no more than this take the same path
+// with this many slots, which costs less than spreading them: in ordinary text, one block of
+// 64 bytes in eight holds three or four.
+constexpr unsigned ScatteredBlock = 4;
+
 // Escapes whole blocks from cursor on while at least Reserve units remain, so that every
 // whole-register load and store stays inside the text and the output: every unit still to
 // read gives at least one unit of output. Returns the end of the output and leaves cursor where
@@ -377,24 +403,11 @@ typename Blocks::Char *EscapeExpanding(const typename Blocks::Char *&cursor,
         const typename Blocks::Block block = next;
         const std::uint64_t special = Blocks::Special(block);
         next = blocks.Look(p + W);
-        if (static_cast<unsigned>(__builtin_popcountll(special)) <= SparseBlock) {
-            // Up to SparseBlock special units, without a branch: runs and entities in turn,
-            // where a missing special unit sits at the block's end with an empty entity. Each
-            // run is copied as a whole register.
-            std::uint64_t rest = special;
-            unsigned from = 0; // where in the block the next run starts
-            _mm512_storeu_si512(out, block.x);
-            for (unsigned k = 0; k < SparseBlock; ++k) {
-                const auto at = static_cast<unsigned>(_tzcnt_u64(rest | Beyond<W>));
-                // No branch on whether the unit is there: which blocks hold one or two follows
-                // no pattern a predictor could learn.
-                const std::size_t present = 0 - static_cast<std::size_t>(at < W);
-                out = PutEntitySlot(out + (at - from), p[at], present);
-                from = at + (present & 1);
-                _mm512_storeu_si512(out, Load(p + from));
-                rest &= rest - 1;
-            }
-            out += W - from;
+        const auto count = static_cast<unsigned>(__builtin_popcountll(special));
+        if (count <= SparseBlock) {
+            out = EscapeSparse<SparseBlock, W>(p, block.x, special, out);
+        } else if (count <= ScatteredBlock) {
+            out = EscapeSparse<ScatteredBlock, W>(p, block.x, special, out);
         } else {
             out = blocks.Dense(block, out);
         }
