@@ -362,8 +362,8 @@ Char *EscapeSparse(const Char *p, __m512i x, std::uint64_t special, Char *out) n
     _mm512_storeu_si512(out, x);
     for (unsigned k = 0; k < Slots; ++k) {
         const auto at = static_cast<unsigned>(_tzcnt_u64(special | Beyond<W>));
-        // No branch on whether the unit is there: which blocks hold one or two follows no
-        // pattern a predictor could learn.
+        // No branch on whether the unit is there: how many a block holds follows no pattern
+        // a predictor could learn.
         const std::size_t present = 0 - static_cast<std::size_t>(at < W);
         out = PutEntitySlot(out + (at - from), p[at], present);
         from = at + (present & 1);
