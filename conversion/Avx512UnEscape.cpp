@@ -57,23 +57,22 @@ struct References
                semicolon5;
     }
     Mask Six() const noexcept { return apos | quot; }
-    Mask Five() const noexcept { return Six() | amp; }
-    Mask Four() const noexcept { return Five() | lt | gt; }
 
     // The units of the block that belong to the tail of a reference: those of references
     // begun here, and carried, those at its start belonging to one begun in the last block.
     // carried is then set to those of the next block.
+    // A tail is the units one to three after the '&', and four and five for the longer names:
+    // the masks of where references start times 0b1110, 0b11110 and 0b111110. References never
+    // overlap, so these products share no bit and their sum is their union; in 128 bits, the
+    // high half is what runs on into the next block. (Three multiplications, where shifting
+    // each mask by each distance took some twenty instructions.)
     Mask Tails(Mask &carried) const noexcept
     {
-        constexpr unsigned W = 8 * sizeof(Mask);
-        const Mask four = Four();
-        const Mask five = Five();
-        const Mask six = Six();
-        const Mask tails = carried | Mask(four << 1) | Mask(four << 2) | Mask(four << 3) |
-                           Mask(five << 4) | Mask(six << 5);
-        carried = Mask(four >> (W - 1)) | Mask(four >> (W - 2)) | Mask(four >> (W - 3)) |
-                  Mask(five >> (W - 4)) | Mask(six >> (W - 5));
-        return tails;
+        __extension__ using Wide = unsigned __int128;
+        const Wide tails = Wide(lt | gt) * 0b1110 + Wide(amp) * 0b11110 + Wide(Six()) * 0b111110;
+        const Mask here = Mask(tails) | carried;
+        carried = Mask(tails >> 64);
+        return here;
     }
 
     // How many units the references begun in the block remove.
