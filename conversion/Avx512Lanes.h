@@ -51,11 +51,6 @@ struct WideLanes
     using Mask = std::uint32_t;
     static constexpr unsigned Count = 32;
     static __m512i Load(const char16_t *p) noexcept { return _mm512_loadu_si512(p); }
-    static __m512i Splat(char c) noexcept { return _mm512_set1_epi16(c); }
-    static __m512i Put(__m512i x, Mask where, __m512i y) noexcept
-    {
-        return _mm512_mask_mov_epi16(x, where, y);
-    }
     static __m512i Compress(Mask keep, __m512i x) noexcept
     {
         return _mm512_maskz_compress_epi16(keep, x);

@@ -8,6 +8,8 @@
 #include "conversion/Avx512Routines.h"
 #include "conversion/ConversionKernels.h"
 
+#include <array>
+
 namespace {
 
 // Unescaping without a branch on the text: every position of a block of 64 code units is
@@ -93,25 +95,21 @@ References ReferencesAt(const char *p, const Letters &letters) noexcept
 }
 
 // The four characters that references stand for (the '&' of "&amp;" stays), as registers of
-// the lanes' units, made once for a whole text.
-template <typename Lanes> struct Characters
+// bytes, made once for a whole text.
+struct Characters
 {
-    __m512i lt = InRegister(Lanes::Splat('<'));
-    __m512i gt = InRegister(Lanes::Splat('>'));
-    __m512i apos = InRegister(Lanes::Splat('\''));
-    __m512i quot = InRegister(Lanes::Splat('"'));
+    __m512i lt = InRegister(ByteLanes::Splat('<'));
+    __m512i gt = InRegister(ByteLanes::Splat('>'));
+    __m512i apos = InRegister(ByteLanes::Splat('\''));
+    __m512i quot = InRegister(ByteLanes::Splat('"'));
 
-    // Puts the character of each reference found in place of its '&', in the register x of
-    // the block's units from first on (a register of UTF-16 units holds half a block).
-    __m512i Put(__m512i x, const References &r, unsigned first) const noexcept
+    // Puts the character of each reference found in place of its '&', in the block x.
+    __m512i Put(__m512i x, const References &r) const noexcept
     {
-        const auto part = [first](std::uint64_t m) {
-            return typename Lanes::Mask(m >> first);
-        };
-        x = Lanes::Put(x, part(r.lt), lt);
-        x = Lanes::Put(x, part(r.gt), gt);
-        x = Lanes::Put(x, part(r.apos), apos);
-        return Lanes::Put(x, part(r.quot), quot);
+        x = ByteLanes::Put(x, r.lt, lt);
+        x = ByteLanes::Put(x, r.gt, gt);
+        x = ByteLanes::Put(x, r.apos, apos);
+        return ByteLanes::Put(x, r.quot, quot);
     }
 };
 
@@ -121,11 +119,11 @@ char *UnEscapeCompacting(const char *&p, const char *end, char *out) noexcept
     // The units at the start of this block that belong to a reference begun in the last one.
     std::uint64_t carried = 0;
     const Letters letters;
-    const Characters<ByteLanes> characters;
+    const Characters characters;
     while (static_cast<std::size_t>(end - p) >= 2 * W) {
         const References r = ReferencesAt(p, letters);
         const std::uint64_t keep = ~r.Tails(carried);
-        const __m512i x = characters.Put(ByteLanes::Load(p), r, 0);
+        const __m512i x = characters.Put(ByteLanes::Load(p), r);
         // The whole block is stored: out is never ahead of p, so this only overwrites units
         // already loaded, even in place.
         _mm512_storeu_si512(out, ByteLanes::Compress(keep, x));
@@ -151,8 +149,9 @@ __m512i Narrowed(const char16_t *p) noexcept
     return _mm512_maskz_permutexvar_epi64(0xFF, _mm512_set_epi64(7, 5, 3, 1, 6, 4, 2, 0), packed);
 }
 
-// The references of 64 UTF-16 units, from their bytes and those of the 64 units after them.
-References NarrowedReferences(__m512i now, __m512i next, const Letters &letters) noexcept
+// The bytes of 64 UTF-16 units, x[0], and of the same units one to five further on, x[1] to
+// x[5], from their bytes and those of the 64 units after them.
+void NarrowedViews(__m512i now, __m512i next, __m512i (&x)[6]) noexcept
 {
     alignas(64) static constexpr unsigned char indexes[64] = {
         0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, //
@@ -161,14 +160,65 @@ References NarrowedReferences(__m512i now, __m512i next, const Letters &letters)
         48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, //
     };
     const __m512i first = _mm512_load_si512(indexes);
-    __m512i x[6] = {now};
+    x[0] = now;
     for (int k = 1; k < 6; ++k) {
         // Byte i + k of now followed by next.
         const __m512i index = _mm512_add_epi8(first, _mm512_set1_epi8(static_cast<char>(k)));
         x[k] = _mm512_permutex2var_epi8(now, index, next);
     }
-    return References(x, letters);
 }
+
+// The characters that references stand for, put into UTF-16 units. Each is looked up by the
+// letter after its '&' (l, g, a, q differ in their low six bits; "&amp;" is never put), from
+// the narrowed bytes, and widened into each register of units: three permutations and two
+// masked moves, where a masked move for each character and register took eight, and shifting
+// the masks for the second register four more.
+struct WideCharacters
+{
+    __m512i byLetter = InRegister(Load(ByLetter));
+    __m512i lowUnits = InRegister(Load(Widening<0>));
+    __m512i highUnits = InRegister(Load(Widening<32>));
+
+    // Puts the characters into the units of the block, low and high, from the block's bytes
+    // one unit further on, after.
+    void Put(__m512i &low, __m512i &high, __m512i after, const References &r) const noexcept
+    {
+        constexpr std::uint64_t evenBytes = 0x5555'5555'5555'5555;
+        // (The masked form: GCC 12's plain one trips its own uninitialised-variable warning.)
+        const __m512i characters =
+            _mm512_maskz_permutexvar_epi8(~std::uint64_t(0), after, byLetter);
+        const std::uint64_t put = r.lt | r.gt | r.Six();
+        low = _mm512_mask_mov_epi16(low, static_cast<std::uint32_t>(put),
+                                    _mm512_maskz_permutexvar_epi8(evenBytes, lowUnits, characters));
+        high =
+            _mm512_mask_mov_epi16(high, static_cast<std::uint32_t>(put >> 32),
+                                  _mm512_maskz_permutexvar_epi8(evenBytes, highUnits, characters));
+    }
+
+private:
+    static constexpr std::array<char, 64> ByLetter = [] {
+        std::array<char, 64> table{};
+        table['l' % 64] = '<';
+        table['g' % 64] = '>';
+        table['a' % 64] = '\'';
+        table['q' % 64] = '"';
+        return table;
+    }();
+    // The indexes that spread 32 bytes from first on into the low bytes of 32 units.
+    template <unsigned first>
+    static constexpr std::array<std::uint16_t, 32> Widening = [] {
+        std::array<std::uint16_t, 32> indexes{};
+        for (unsigned j = 0; j < indexes.size(); ++j) {
+            indexes[j] = static_cast<std::uint16_t>(first + j);
+        }
+        return indexes;
+    }();
+    template <typename T, std::size_t N> static __m512i Load(const std::array<T, N> &a) noexcept
+    {
+        static_assert(sizeof(a) == 64);
+        return _mm512_loadu_si512(a.data());
+    }
+};
 
 char16_t *UnEscapeNarrowed(const char16_t *&p, const char16_t *end, char16_t *out) noexcept
 {
@@ -178,16 +228,19 @@ char16_t *UnEscapeNarrowed(const char16_t *&p, const char16_t *end, char16_t *ou
         return out;
     }
     const Letters letters;
-    const Characters<WideLanes> characters;
+    const WideCharacters characters;
     __m512i now = Narrowed(p);
     while (static_cast<std::size_t>(end - p) >= 2 * W) {
         const __m512i next = Narrowed(p + W);
-        const References r = NarrowedReferences(now, next, letters);
+        __m512i x[6];
+        NarrowedViews(now, next, x);
+        const References r(x, letters);
         const std::uint64_t keep = ~r.Tails(carried);
         // Both halves (and the next block's bytes) are loaded before either is stored: out is
         // never ahead of p, so each store only overwrites units already loaded, even in place.
-        const __m512i low = characters.Put(WideLanes::Load(p), r, 0);
-        const __m512i high = characters.Put(WideLanes::Load(p + 32), r, 32);
+        __m512i low = WideLanes::Load(p);
+        __m512i high = WideLanes::Load(p + 32);
+        characters.Put(low, high, x[1], r);
         const auto keepLow = static_cast<std::uint32_t>(keep);
         const auto keepHigh = static_cast<std::uint32_t>(keep >> 32);
         _mm512_storeu_si512(out, WideLanes::Compress(keepLow, low));
@@ -238,7 +291,9 @@ std::size_t CountUnEscaped(const char16_t *p, const char16_t *end) noexcept
         __m512i now = Narrowed(p);
         for (; static_cast<std::size_t>(end - p) >= 2 * W; p += W) {
             const __m512i next = Narrowed(p + W);
-            removed += NarrowedReferences(now, next, letters).Removed();
+            __m512i x[6];
+            NarrowedViews(now, next, x);
+            removed += References(x, letters).Removed();
             now = next;
         }
     }
