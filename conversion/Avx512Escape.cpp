@@ -255,28 +255,6 @@ typename Expand::Lanes::Char *SpreadBlock(const Spreader<Expand> &spreader, __m5
     return out;
 }
 
-// The vpermb indexes that narrow 32 UTF-16 units below 256 to their low bytes (lowBytes), and
-// that widen the high 32 bytes of a register back to units (widenHigh: only its even lanes are
-// used, the odd ones, the high bytes, are zeroed).
-struct WidthTables
-{
-    alignas(64) std::uint8_t lowBytes[64]{};
-    alignas(64) std::uint8_t widenHigh[64]{};
-};
-
-constexpr WidthTables MakeWidthTables()
-{
-    WidthTables t{};
-    for (unsigned i = 0; i < 64; ++i) {
-        t.lowBytes[i] = static_cast<std::uint8_t>(i < 32 ? 2 * i : 0);
-        t.widenHigh[i] = static_cast<std::uint8_t>(32 + i / 2);
-    }
-    return t;
-}
-
-constexpr WidthTables Widths = MakeWidthTables();
-constexpr std::uint64_t EvenLanes = 0x5555555555555555;
-
 // The blocks of one kind of code unit, as the escaping loop below sees them: what it finds in
 // a block a round ahead (Look) and which of its units are special. Each kind adds how it
 // escapes a dense block, one with more than SparseBlock special units (Dense), and how many
@@ -321,7 +299,7 @@ struct WideBlocks : BlockKind<WideExpand>
     static constexpr unsigned Reserve = 3 * W;
     Spreader<ByteExpand> narrow;
     __m512i lowBytes = _mm512_load_si512(Widths.lowBytes);
-    __m512i widenHigh = _mm512_load_si512(Widths.widenHigh);
+    __m512i widenHigh = WidenHighIndexes();
     __m512i highBytes = InRegister(_mm512_set1_epi16(static_cast<short>(0xFF00)));
 
     __m512i LowBytes(__m512i x) const noexcept
@@ -337,14 +315,10 @@ struct WideBlocks : BlockKind<WideExpand>
         narrow.Spread<4>(LowBytes(b.x), LowBytes(b.codes), [&](__m512i text, std::uint64_t keep) {
             const __m512i kept = _mm512_maskz_compress_epi8(keep, text);
             const auto count = static_cast<unsigned>(__builtin_popcountll(keep));
-            // The low half widened. (The masked extract: GCC 12's plain cast to 256 bits
-            // trips its own uninitialised-variable warning; both give vpmovzxbw alone.)
-            _mm512_storeu_si512(
-                out, _mm512_cvtepu8_epi16(_mm512_maskz_extracti64x4_epi64(0xF, kept, 0)));
+            _mm512_storeu_si512(out, WidenLow(kept));
             // More than 32 units from 8 takes at least five special ones: rare even in markup.
             if (count > 32) {
-                _mm512_storeu_si512(out + 32,
-                                    _mm512_maskz_permutexvar_epi8(EvenLanes, widenHigh, kept));
+                _mm512_storeu_si512(out + 32, WidenHigh(kept, widenHigh));
             }
             out += count;
         });

@@ -58,4 +58,44 @@ struct WideLanes
     static unsigned Count1(Mask m) noexcept { return static_cast<unsigned>(__builtin_popcount(m)); }
 };
 
+// The vpermb indexes that narrow 32 UTF-16 units below 256 to their low bytes (lowBytes), and
+// that widen the high 32 bytes of a register back to units (widenHigh: only its even lanes are
+// used, the odd ones, the high bytes, are zeroed).
+struct WidthTables
+{
+    alignas(64) std::uint8_t lowBytes[64]{};
+    alignas(64) std::uint8_t widenHigh[64]{};
+};
+
+constexpr WidthTables MakeWidthTables()
+{
+    WidthTables t{};
+    for (unsigned i = 0; i < 64; ++i) {
+        t.lowBytes[i] = static_cast<std::uint8_t>(i < 32 ? 2 * i : 0);
+        t.widenHigh[i] = static_cast<std::uint8_t>(32 + i / 2);
+    }
+    return t;
+}
+
+constexpr WidthTables Widths = MakeWidthTables();
+
+inline __m512i WidenHighIndexes() noexcept
+{
+    return _mm512_load_si512(Widths.widenHigh);
+}
+
+// The low 32 bytes of x widened to UTF-16 units. (The masked extract: GCC 12's plain cast to
+// 256 bits trips its own uninitialised-variable warning; both give vpmovzxbw alone.)
+inline __m512i WidenLow(__m512i x) noexcept
+{
+    return _mm512_cvtepu8_epi16(_mm512_maskz_extracti64x4_epi64(0xF, x, 0));
+}
+
+// The high 32 bytes of x widened to UTF-16 units, with the indexes of WidenHighIndexes().
+inline __m512i WidenHigh(__m512i x, __m512i widenHigh) noexcept
+{
+    constexpr std::uint64_t evenLanes = 0x5555555555555555;
+    return _mm512_maskz_permutexvar_epi8(evenLanes, widenHigh, x);
+}
+
 } // namespace

@@ -175,24 +175,20 @@ void NarrowedViews(__m512i now, __m512i next, __m512i (&x)[6]) noexcept
 // the masks for the second register four more.
 struct WideCharacters
 {
-    __m512i byLetter = InRegister(Load(ByLetter));
-    __m512i lowUnits = InRegister(Load(Widening<0>));
-    __m512i highUnits = InRegister(Load(Widening<32>));
+    __m512i byLetter = InRegister(_mm512_loadu_si512(ByLetter.data()));
+    __m512i widenHigh = InRegister(WidenHighIndexes());
 
     // Puts the characters into the units of the block, low and high, from the block's bytes
     // one unit further on, after.
     void Put(__m512i &low, __m512i &high, __m512i after, const References &r) const noexcept
     {
-        constexpr std::uint64_t evenBytes = 0x5555'5555'5555'5555;
         // (The masked form: GCC 12's plain one trips its own uninitialised-variable warning.)
         const __m512i characters =
             _mm512_maskz_permutexvar_epi8(~std::uint64_t(0), after, byLetter);
         const std::uint64_t put = r.lt | r.gt | r.Six();
-        low = _mm512_mask_mov_epi16(low, static_cast<std::uint32_t>(put),
-                                    _mm512_maskz_permutexvar_epi8(evenBytes, lowUnits, characters));
-        high =
-            _mm512_mask_mov_epi16(high, static_cast<std::uint32_t>(put >> 32),
-                                  _mm512_maskz_permutexvar_epi8(evenBytes, highUnits, characters));
+        low = _mm512_mask_mov_epi16(low, static_cast<std::uint32_t>(put), WidenLow(characters));
+        high = _mm512_mask_mov_epi16(high, static_cast<std::uint32_t>(put >> 32),
+                                     WidenHigh(characters, widenHigh));
     }
 
 private:
@@ -204,20 +200,6 @@ private:
         table['q' % 64] = '"';
         return table;
     }();
-    // The indexes that spread 32 bytes from first on into the low bytes of 32 units.
-    template <unsigned first>
-    static constexpr std::array<std::uint16_t, 32> Widening = [] {
-        std::array<std::uint16_t, 32> indexes{};
-        for (unsigned j = 0; j < indexes.size(); ++j) {
-            indexes[j] = static_cast<std::uint16_t>(first + j);
-        }
-        return indexes;
-    }();
-    template <typename T, std::size_t N> static __m512i Load(const std::array<T, N> &a) noexcept
-    {
-        static_assert(sizeof(a) == 64);
-        return _mm512_loadu_si512(a.data());
-    }
 };
 
 char16_t *UnEscapeNarrowed(const char16_t *&p, const char16_t *end, char16_t *out) noexcept
