@@ -177,6 +177,7 @@ void TestEntitySubstitution::agreesWithFivePassOracle_data()
         {"reference fragments", Source::ReferenceFragments},
         {"long characters", Source::LongCharacters},
         {"long reference fragments", Source::LongReferenceFragments},
+        {"mixed widths", Source::MixedWidths},
     };
     for (const InstructionSet path : SupportedInstructionSets()) {
         for (const bool utf16 : {false, true}) {

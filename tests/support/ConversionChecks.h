@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -21,8 +22,16 @@ namespace ConversionChecks {
 enum class Direction { Escape, UnEscape };
 
 // Where the generated texts come from: single characters, or pieces of references; short texts,
-// or texts long enough to run through several vector blocks.
-enum class Source { Characters, ReferenceFragments, LongCharacters, LongReferenceFragments };
+// or texts long enough to run through several vector blocks; or texts of thousands of code
+// units whose density of special characters and of code units from U+00FF up changes along
+// the text.
+enum class Source {
+    Characters,
+    ReferenceFragments,
+    LongCharacters,
+    LongReferenceFragments,
+    MixedWidths
+};
 
 inline std::string Utf8(const QByteArray &bytes)
 {
@@ -176,10 +185,67 @@ template <typename String> std::vector<String> Pieces(Source source)
     }
 }
 
+// Texts of one to three segments of up to about 20000 code units, so that a path which
+// converts a stretch of text at a time, and chooses how by what it has seen, goes through
+// several stretches and changes its way between them. Each segment has its own density of
+// special characters (the pieces of the Characters source now and then, or half of the time)
+// and of code units from U+00FF up (U+00FF itself, units whose low byte is '&' or '<', a
+// surrogate pair, lone surrogates, U+FFFF): from none to nearly every unit.
+template <typename String> std::vector<String> MixedWidthTexts()
+{
+    std::vector<std::u16string> narrow;
+    for (const std::u16string &piece : Pieces<std::u16string>(Source::Characters)) {
+        if (std::all_of(piece.begin(), piece.end(), [](char16_t c) { return c < 0xFF; })) {
+            narrow.push_back(piece);
+        }
+    }
+    const std::vector<std::u16string> wide = {{char16_t(0x00FF)},
+                                              {char16_t(0x0126)},
+                                              {char16_t(0x013C)},
+                                              {char16_t(0x2019)},
+                                              {char16_t(0xD83D), char16_t(0xDE00)},
+                                              {char16_t(0xD800)},
+                                              {char16_t(0xDFFF)},
+                                              {char16_t(0x8000)},
+                                              {char16_t(0xFFFF)}};
+    // In thousandths: the chance that a piece is one of the narrow pieces, or a wide one.
+    const unsigned specials[] = {20, 500};
+    const unsigned wides[] = {0, 2, 20, 200, 900};
+    std::mt19937 random(20261217);
+    std::vector<String> texts;
+    for (unsigned n = 0; n < 150; ++n) {
+        std::u16string text;
+        for (unsigned segments = 1 + random() % 3; segments > 0; --segments) {
+            const unsigned special = specials[random() % std::size(specials)];
+            const unsigned density = wides[random() % std::size(wides)];
+            const std::size_t length =
+                text.size() + (random() % 4 == 0 ? 16000 + random() % 4000 : random() % 9000);
+            while (text.size() < length) {
+                if (random() % 1000 < density) {
+                    text += wide[random() % wide.size()];
+                } else if (random() % 1000 < special) {
+                    text += narrow[random() % narrow.size()];
+                } else {
+                    text += random() % 6 == 0 ? u' ' : u'x';
+                }
+            }
+        }
+        if constexpr (std::is_same_v<String, std::u16string>) {
+            texts.push_back(text);
+        } else {
+            texts.push_back(QString::fromStdU16String(text).toStdString());
+        }
+    }
+    return texts;
+}
+
 // A fixed set of random texts: from 0 to about 64 code units long, or (the long sources) up to
-// about 600.
+// about 600, or (MixedWidths) up to about 60000.
 template <typename String> std::vector<String> RandomTexts(Source source)
 {
+    if (source == Source::MixedWidths) {
+        return MixedWidthTexts<String>();
+    }
     const std::vector<String> pieces = Pieces<String>(source);
     const bool isLong =
         source == Source::LongCharacters || source == Source::LongReferenceFragments;
