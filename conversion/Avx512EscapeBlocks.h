@@ -226,6 +226,7 @@ struct WideBlocks : BlockKind<WideExpand>
     __m512i widenHigh = WidenHighIndexes();
     __m512i highBytes = InRegister(_mm512_set1_epi16(static_cast<short>(0xFF00)));
 
+    // The low 32 lanes only: the others are zeroed.
     __m512i LowBytes(__m512i x) const noexcept
     {
         return _mm512_maskz_permutexvar_epi8(std::uint64_t{0xFFFFFFFF}, lowBytes, x);

@@ -58,14 +58,13 @@ struct WideLanes
     static unsigned Count1(Mask m) noexcept { return static_cast<unsigned>(__builtin_popcount(m)); }
 };
 
-// The vpermb indexes that narrow 32 UTF-16 units below 256 to their low bytes (lowBytes), the
-// vpermt2b indexes that narrow the 64 units of two registers (lowBytesOfTwo), and the vpermb
-// indexes that widen the high 32 bytes of a register back to units (widenHigh: only its even
-// lanes are used, the odd ones, the high bytes, are zeroed).
+// The indexes that narrow UTF-16 units below 256 to their low bytes (lowBytes: byte 2i, for
+// 32 units of one register by vpermb, or 64 of two by vpermt2b), and the vpermb indexes that
+// widen the high 32 bytes of a register back to units (widenHigh: only its even lanes are used,
+// the odd ones, the high bytes, are zeroed).
 struct WidthTables
 {
     alignas(64) std::uint8_t lowBytes[64]{};
-    alignas(64) std::uint8_t lowBytesOfTwo[64]{};
     alignas(64) std::uint8_t widenHigh[64]{};
 };
 
@@ -73,8 +72,7 @@ constexpr WidthTables MakeWidthTables()
 {
     WidthTables t{};
     for (unsigned i = 0; i < 64; ++i) {
-        t.lowBytes[i] = static_cast<std::uint8_t>(i < 32 ? 2 * i : 0);
-        t.lowBytesOfTwo[i] = static_cast<std::uint8_t>(2 * i);
+        t.lowBytes[i] = static_cast<std::uint8_t>(2 * i);
         t.widenHigh[i] = static_cast<std::uint8_t>(32 + i / 2);
     }
     return t;

@@ -45,7 +45,10 @@ public:
         std::size_t left = remaining < Reserve ? 0 : (remaining - Reserve) / Span + 1;
         bool narrowing = true; // whether the next stretch is one to narrow
         while (left > 0) {
-            std::size_t spans = left < Spans ? left : Spans;
+            // The UTF-16 loop takes a longer stretch, of which only the last part is looked at
+            // again.
+            const std::size_t most = narrowing ? Spans : WideSpans;
+            const std::size_t spans = left < most ? left : most;
             char16_t *const start = out;
             if (narrowing) {
                 const Narrowed n = Narrow(p, spans);
@@ -67,8 +70,6 @@ public:
                 out = n.aside == setAside ? Widen(escaped, out) : WidenPuttingBack(escaped, out);
                 narrowing = Sparse(start, out, spans) && FewWide(n.spansHoldingWide, spans);
             } else {
-                // A longer stretch, of which only the last part is looked at again.
-                spans = left < WideSpans ? left : WideSpans;
                 out = EscapeRounds<WideBlocks>(p, spans * (Span / WideBlocks::W), out);
                 const std::size_t looked = spans < Spans ? spans : Spans;
                 narrowing = Sparse(start, out, spans) &&
@@ -131,7 +132,7 @@ private:
 
     Narrowed Narrow(const char16_t *p, std::size_t spans) noexcept
     {
-        const __m512i lowBytes = _mm512_load_si512(Widths.lowBytesOfTwo);
+        const __m512i lowBytes = _mm512_load_si512(Widths.lowBytes);
         const __m512i top = _mm512_set1_epi16(0xFF);
         char16_t *aside = setAside;
         std::size_t holding = 0;
