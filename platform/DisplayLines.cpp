@@ -8,73 +8,148 @@ namespace DisplayLines {
 
 namespace {
 
-constexpr int ContinuationProperty = QTextFormat::UserProperty + 0x1c0;
+constexpr int BreakProperty = QTextFormat::UserProperty + 0x1c0;
+// From this length on, a read copies the document's whole text once instead of each block's.
+constexpr int WholeReadLength = 64 * 1024;
 
-// What QTextCursor::insertText turns into a block break.
-bool IsBreak(QChar c)
+QStringView BreakText(Break lineBreak, QStringView styleBreak)
 {
-    const char16_t u = c.unicode();
-    return u == u'\n' || u == u'\r' || u == 0x2029 || u == 0xfdd0 || u == 0xfdd1;
+    switch (lineBreak) {
+    case Break::Style:
+        return styleBreak;
+    case Break::Display:
+        return {};
+    case Break::LineFeed:
+        return u"\n";
+    case Break::CrLf:
+        return u"\r\n";
+    case Break::CarriageReturn:
+        return u"\r";
+    case Break::Paragraph:
+        return u"\u2029";
+    case Break::FrameStart:
+        return u"\ufdd0";
+    case Break::FrameEnd:
+        return u"\ufdd1";
+    }
+    return styleBreak;
 }
 
 } // namespace
 
-bool Continues(const QTextBlock &block)
+Break BreakBefore(const QTextBlock &block)
 {
-    return block.blockFormat().boolProperty(ContinuationProperty);
+    // A block's character format is that of the separator before it.
+    return block.position() > 0 ? Break(block.charFormat().intProperty(BreakProperty))
+                                : Break::Style;
 }
 
-QTextBlockFormat LineStart(QTextBlockFormat format)
+bool Continues(const QTextBlock &block)
 {
-    format.clearProperty(ContinuationProperty);
+    return block.isValid() && BreakBefore(block) == Break::Display;
+}
+
+QTextCharFormat Marking(Break lineBreak)
+{
+    QTextCharFormat format;
+    if (lineBreak != Break::Style)
+        format.setProperty(BreakProperty, int(lineBreak));
     return format;
 }
 
-QString Read(const QTextDocument &document, int from, int to, QStringView lineBreak)
+void StartBlock(QTextCursor &cursor, Break lineBreak)
 {
-    QString out;
-    out.reserve(to - from + (document.blockCount() * (lineBreak.size() - 1)));
-    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= to;
-         block = block.next()) {
-        const int start = std::max(from, block.position());
-        const int end = std::min(to, block.position() + block.length() - 1);
-        if (block.position() > from && !Continues(block))
-            out += lineBreak;
-        if (end > start)
-            out += QStringView(block.text()).mid(start - block.position(), end - start);
+    cursor.insertBlock(cursor.blockFormat(), Marking(lineBreak));
+}
+
+Break BreakAt(QStringView text, qsizetype at, qsizetype *length)
+{
+    // What QTextCursor::insertText turns into a block break.
+    *length = 1;
+    switch (text[at].unicode()) {
+    case u'\n':
+        return Break::LineFeed;
+    case u'\r':
+        if (at + 1 < text.size() && text[at + 1] == u'\n') {
+            *length = 2;
+            return Break::CrLf;
+        }
+        return Break::CarriageReturn;
+    case 0x2029:
+        return Break::Paragraph;
+    case 0xfdd0:
+        return Break::FrameStart;
+    case 0xfdd1:
+        return Break::FrameEnd;
+    default:
+        *length = 0;
+        return Break::Style;
     }
-    return out;
+}
+
+QString Read(const QTextDocument &document, int from, int to, QStringView styleBreak)
+{
+    const QTextBlock first = document.findBlock(from);
+    const int blocks = document.findBlock(to).blockNumber() - first.blockNumber();
+    QString out;
+    out.reserve(to - from + blocks * std::max<qsizetype>(styleBreak.size() - 1, 1));
+    if (to - from < WholeReadLength) {
+        for (QTextBlock block = first; block.isValid() && block.position() <= to;
+             block = block.next()) {
+            const int start = std::max(from, block.position());
+            const int end = std::min(to, block.position() + block.length() - 1);
+            if (block.position() > from)
+                out += BreakText(BreakBefore(block), styleBreak);
+            if (end > start)
+                out += QStringView(block.text()).mid(start - block.position(), end - start);
+        }
+        return out;
+    }
+    // A long part is read from the document's raw text, which is one copy, with a paragraph
+    // separator where each block begins: far quicker than a copy of each block's text.
+    const QString raw = document.toRawText();
+    const QStringView part = QStringView(raw).first(to);
+    QTextBlock block = first;
+    for (qsizetype at = from;;) {
+        const qsizetype separator = part.indexOf(QChar::ParagraphSeparator, at);
+        out += part.sliced(at, (separator < 0 ? to : separator) - at);
+        if (separator < 0)
+            return out;
+        block = block.next();
+        out += BreakText(BreakBefore(block), styleBreak);
+        at = separator + 1;
+    }
 }
 
 Inserter::Inserter(const QTextCursor &cursor)
     : column_(cursor.positionInBlock())
-    , continuing_(Continues(cursor.block()))
-    , lineStart_(LineStart(cursor.blockFormat()))
-    , continuation_(lineStart_)
-{
-    continuation_.setProperty(ContinuationProperty, true);
-}
+    , blockBreak_(BreakBefore(cursor.block()))
+{}
 
 void Inserter::Insert(QTextCursor &cursor, QStringView text)
 {
-    // Runs of whole short lines go in with one insertText, which makes their blocks in the
-    // format of the block it starts in: only ever a line-start block.
+    // Runs of whole short lines go in with one insertText, which gives all their separators
+    // one format: a run holds only lines that end in the break of the block it starts in.
     qsizetype runStart = -1;
     const auto flushRun = [&](qsizetype end) {
         if (runStart >= 0)
-            cursor.insertText(text.sliced(runStart, end - runStart).toString());
+            cursor.insertText(text.sliced(runStart, end - runStart).toString(),
+                              Marking(blockBreak_));
         runStart = -1;
     };
     const qsizetype size = text.size();
     qsizetype at = 0;
     while (at < size) {
         qsizetype end = at;
-        while (end < size && !IsBreak(text[end]))
-            ++end;
         qsizetype breakLength = 0;
-        if (end < size)
-            breakLength = text[end] == u'\r' && end + 1 < size && text[end + 1] == u'\n' ? 2 : 1;
-        if (breakLength > 0 && column_ == 0 && !continuing_ && end - at <= MaxLength) {
+        Break lineBreak = Break::Style;
+        for (; end < size; ++end) {
+            lineBreak = BreakAt(text, end, &breakLength);
+            if (breakLength > 0)
+                break;
+        }
+        if (breakLength > 0 && column_ == 0 && lineBreak == blockBreak_ &&
+            end - at <= MaxLength) {
             if (runStart < 0)
                 runStart = at;
             at = end + breakLength;
@@ -83,9 +158,9 @@ void Inserter::Insert(QTextCursor &cursor, QStringView text)
         flushRun(at);
         InsertLine(cursor, text.sliced(at, end - at));
         if (breakLength > 0) {
-            cursor.insertBlock(lineStart_);
+            StartBlock(cursor, lineBreak);
             column_ = 0;
-            continuing_ = false;
+            blockBreak_ = lineBreak;
         }
         at = end + breakLength;
     }
@@ -101,9 +176,9 @@ void Inserter::InsertLine(QTextCursor &cursor, QStringView line)
             --take;
         if (take > 0)
             cursor.insertText(line.first(take).toString());
-        cursor.insertBlock(continuation_);
+        StartBlock(cursor, Break::Display);
         column_ = 0;
-        continuing_ = true;
+        blockBreak_ = Break::Display;
         line = line.sliced(take);
     }
     if (!line.isEmpty()) {

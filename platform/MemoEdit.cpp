@@ -28,12 +28,19 @@ public:
     QStringView Made() const override { return text_; }
     bool Complete() const override { return true; }
     qsizetype SizeHint() const override { return text_.size(); }
+    qsizetype Characters() override
+    {
+        if (characters_ < 0)
+            characters_ = text_.size() - SurrogatePairs(text_);
+        return characters_;
+    }
 
 protected:
     QString WholeMade() override { return text_; }
 
 private:
     const QString text_;
+    qsizetype characters_ = -1;
 };
 
 } // namespace
@@ -59,7 +66,21 @@ QString MemoEdit::Text() const
 {
     if (held_)
         return held_->Whole();
-    return DisplayLines::Read(*document(), 0, document()->characterCount() - 1, LineBreak());
+    return Read(0, document()->characterCount() - 1, true);
+}
+
+QString MemoEdit::Read(int from, int to, bool whole) const
+{
+    // The rest of a running fill is part of the text where it is to go in: inside the part, or
+    // at either end of the whole.
+    const int at = filler_->Position();
+    if (Filling() && (whole ? from <= at && at <= to : from < at && at < to)) {
+        QString text = DisplayLines::Read(*document(), from, at, LineBreak());
+        text += filler_->Rest();
+        text += DisplayLines::Read(*document(), at, to, LineBreak());
+        return text;
+    }
+    return DisplayLines::Read(*document(), from, to, LineBreak());
 }
 
 void MemoEdit::SetText(const QString &text)
@@ -89,8 +110,7 @@ QMimeData *MemoEdit::createMimeDataFromSelection() const
     auto *data = new QMimeData;
     const QTextCursor cursor = textCursor();
     data->setText(SelectsEverything() ? Text()
-                                      : DisplayLines::Read(*document(), cursor.selectionStart(),
-                                                           cursor.selectionEnd(), LineBreak()));
+                                      : Read(cursor.selectionStart(), cursor.selectionEnd(), false));
     return data;
 }
 
@@ -113,15 +133,32 @@ void MemoEdit::insertFromMimeData(const QMimeData *source)
         SetText(text);
         return;
     }
-    FinishFill();
+    PrepareEdit(false);
     QTextCursor cursor = textCursor();
+    NoteLineBreakStyle(text);
+    if (text.size() > UndoableInsert) {
+        // A large text goes in where the user put it in stages, as one edit to undo. A fill
+        // still running goes in whole first: there is one at a time.
+        if (Filling()) {
+            const BusyCursor busy;
+            FinishFill();
+            cursor = textCursor();
+        }
+        held_.reset();
+        const bool removes = cursor.hasSelection();
+        cursor.beginEditBlock();
+        cursor.removeSelectedText();
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+        filler_->StartAt(cursor.position(), std::make_shared<WholeText>(std::move(text)), removes);
+        return;
+    }
     cursor.beginEditBlock();
     cursor.removeSelectedText();
     DisplayLines::Inserter(cursor).Insert(cursor, text);
     cursor.endEditBlock();
     setTextCursor(cursor);
     ensureCursorVisible();
-    NoteLineBreakStyle(text);
     if (replacesEverything)
         held_ = std::make_shared<WholeText>(text);
 }
@@ -133,14 +170,16 @@ void MemoEdit::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
-    if (Filling() && TypingKeys::Edits(*event))
-        FinishFill();
+    if (TypingKeys::Edits(*event))
+        PrepareEdit(event == QKeySequence::Undo || event == QKeySequence::Redo);
 
     QTextCursor cursor = textCursor();
     if (event == QKeySequence::InsertParagraphSeparator ||
         event == QKeySequence::InsertLineSeparator) {
-        // A line break the user types starts a line of its own, also inside a display line.
-        cursor.insertBlock(DisplayLines::LineStart(cursor.blockFormat()));
+        // A line break the user types starts a line of its own, also inside a display line,
+        // and is written in the pane's style.
+        DisplayLines::StartBlock(cursor, crlf_ ? DisplayLines::Break::CrLf
+                                               : DisplayLines::Break::LineFeed);
         setTextCursor(cursor);
         ensureCursorVisible();
         return;
@@ -155,13 +194,59 @@ void MemoEdit::keyPressEvent(QKeyEvent *event)
                  DisplayLines::Continues(cursor.block().next()))
             moveCursor(QTextCursor::NextCharacter);
     }
+    if (MovesOverDisplayLines(event))
+        return;
     QPlainTextEdit::keyPressEvent(event);
+}
+
+bool MemoEdit::MovesOverDisplayLines(QKeyEvent *event)
+{
+    // Display lines are no lines of the text: Home and End go to the start and end of the line
+    // they belong to, and an arrow key steps over a display break as over nothing.
+    using DisplayLines::Continues;
+    const auto mode = [&](QKeySequence::StandardKey select) {
+        return event == select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    };
+    QTextCursor cursor = textCursor();
+    if (event == QKeySequence::MoveToEndOfLine || event == QKeySequence::SelectEndOfLine) {
+        const auto how = mode(QKeySequence::SelectEndOfLine);
+        cursor.movePosition(QTextCursor::EndOfLine, how);
+        while (cursor.atBlockEnd() && Continues(cursor.block().next())) {
+            cursor.movePosition(QTextCursor::NextBlock, how);
+            cursor.movePosition(QTextCursor::EndOfLine, how);
+        }
+    } else if (event == QKeySequence::MoveToStartOfLine ||
+               event == QKeySequence::SelectStartOfLine) {
+        const auto how = mode(QKeySequence::SelectStartOfLine);
+        cursor.movePosition(QTextCursor::StartOfLine, how);
+        while (cursor.atBlockStart() && Continues(cursor.block())) {
+            cursor.movePosition(QTextCursor::PreviousBlock, how);
+            cursor.movePosition(QTextCursor::EndOfBlock, how);
+            cursor.movePosition(QTextCursor::StartOfLine, how);
+        }
+    } else if ((event == QKeySequence::MoveToNextChar && !cursor.hasSelection()) ||
+               event == QKeySequence::SelectNextChar) {
+        if (!cursor.atBlockEnd() || !Continues(cursor.block().next()))
+            return false;
+        cursor.movePosition(QTextCursor::NextCharacter, mode(QKeySequence::SelectNextChar), 2);
+    } else if ((event == QKeySequence::MoveToPreviousChar && !cursor.hasSelection()) ||
+               event == QKeySequence::SelectPreviousChar) {
+        if (!cursor.atBlockStart() || !Continues(cursor.block()))
+            return false;
+        cursor.movePosition(QTextCursor::PreviousCharacter, mode(QKeySequence::SelectPreviousChar),
+                            2);
+    } else {
+        return false;
+    }
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return true;
 }
 
 void MemoEdit::inputMethodEvent(QInputMethodEvent *event)
 {
     if (!event->commitString().isEmpty())
-        FinishFill();
+        PrepareEdit(false);
     QPlainTextEdit::inputMethodEvent(event);
 }
 
@@ -206,6 +291,21 @@ bool MemoEdit::SelectsEverything() const
     const QTextCursor cursor = textCursor();
     return cursor.selectionStart() == 0 &&
            cursor.selectionEnd() == document()->characterCount() - 1;
+}
+
+void MemoEdit::PrepareEdit(bool undo)
+{
+    if (!Filling())
+        return;
+    if (undo) {
+        // Undo and redo take back a paste whole: it goes in whole first.
+        const BusyCursor busy;
+        FinishFill();
+    } else if (textCursor().hasSelection() && SelectsEverything()) {
+        // An edit of everything there is replaces what is still to come too.
+        filler_->Stop();
+    }
+    // Any other edit goes in where the user makes it; the fill goes on around it.
 }
 
 void MemoEdit::FinishFill()

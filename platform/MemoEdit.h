@@ -12,16 +12,20 @@ class PaneFiller;
 //
 // QPlainTextEdit keeps its text as paragraphs: a CRLF, a lone CR or an LF all become one
 // paragraph break, and its plain-text views turn a non-breaking space into a space. This edit
-// keeps the text that was last put into it (by SetText, or by a paste or drop that replaced
-// everything) and gives that back until the user edits it; after an edit it reads the
-// document, with its line breaks written in the edit's line-break style. The style is the one
-// of the first line break of the last text put in that had one (CRLF or LF). A copy, cut or
+// marks every paragraph with the line break that ended the line before it (DisplayLines), so
+// that reading the document gives each line its own break back, after any edit, undo or redo.
+// Only a line break the user types is written in the edit's line-break style: that of the
+// first line break of the last text put in that had one (CRLF or LF). While the user has not
+// edited it, the edit also keeps the text last put into it (by SetText, or by a paste or drop
+// that replaced everything) and gives that back without reading the document. A copy, cut or
 // drag out of the edit carries the same text the edit would give back.
 //
 // A large text fills the document in pieces from the event loop (see PaneFiller) while the
-// kept text already stands for the whole; an edit of the user's completes the fill first, and
-// a new text drops it. Lines longer than DisplayLines::MaxLength are shown broken into display
-// lines, with a quiet mark where the display broke a line; they read back unbroken.
+// kept text already stands for the whole; a large paste into text goes in the same way where
+// the user put it. An edit of the user's goes in at once where it is made and the fill goes on
+// around it; an edit of everything, or a new text, drops the rest. Lines longer than DisplayLines::MaxLength are shown broken into display
+// lines, with a quiet mark where the display broke a line; they read back unbroken, and the
+// keyboard moves over them as over one line.
 class MemoEdit : public QPlainTextEdit
 {
     Q_OBJECT
@@ -45,7 +49,7 @@ public:
 
 signals:
     void FillingChanged(bool filling);
-    void FillProgressed(qsizetype done, qsizetype total);
+    void FillProgressed(qsizetype done, qsizetype total, qsizetype characters);
 
 protected:
     QMimeData *createMimeDataFromSelection() const override;
@@ -56,7 +60,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    bool MovesOverDisplayLines(QKeyEvent *event);
+    QString Read(int from, int to, bool whole) const;
     bool SelectsEverything() const;
+    void PrepareEdit(bool undo);
     void FinishFill();
     void NoteLineBreakStyle(const QString &text);
     QString LineBreak() const;

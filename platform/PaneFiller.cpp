@@ -1,9 +1,9 @@
 #include "platform/PaneFiller.h"
 
+#include "platform/DisplayLines.h"
 #include "platform/GrowingText.h"
 
 #include <QElapsedTimer>
-#include <QTextCursor>
 #include <QTextDocument>
 
 #include <limits>
@@ -28,17 +28,35 @@ PaneFiller::PaneFiller(QTextDocument *document, QObject *parent)
 
 void PaneFiller::Start(std::shared_ptr<GrowingText> text)
 {
+    QTextCursor end(document_);
+    end.movePosition(QTextCursor::End);
+    Begin(end, std::move(text), false, false);
+}
+
+void PaneFiller::StartAt(int position, std::shared_ptr<GrowingText> text, bool joinPrevious)
+{
+    QTextCursor at(document_);
+    at.setPosition(position);
+    Begin(at, std::move(text), true, joinPrevious);
+}
+
+void PaneFiller::Begin(QTextCursor at, std::shared_ptr<GrowingText> text, bool undoable,
+                       bool joinPrevious)
+{
     const bool wasFilling = Filling();
     timer_.stop();
     End();
-    text_ = std::move(text);
-    inserter_.emplace(QTextCursor(document_));
     // What a pane is given is no edit of the user's: nothing of it can be undone.
-    document_->setUndoRedoEnabled(false);
+    if (!undoable)
+        document_->setUndoRedoEnabled(false);
+    text_ = std::move(text);
+    at_ = at;
+    undoable_ = undoable;
+    joinNext_ = joinPrevious;
+    revision_ = document_->revision();
     InsertUpTo(FirstPiece);
     if (Done()) {
         End();
-        document_->setUndoRedoEnabled(true);
         if (wasFilling)
             emit FillingChanged(false);
         return;
@@ -46,7 +64,7 @@ void PaneFiller::Start(std::shared_ptr<GrowingText> text)
     timer_.start();
     if (!wasFilling)
         emit FillingChanged(true);
-    emit Progressed(done_, text_->SizeHint());
+    emit Progressed(done_, text_->SizeHint(), text_->Characters());
 }
 
 void PaneFiller::Finish()
@@ -63,8 +81,15 @@ void PaneFiller::Stop()
         return;
     timer_.stop();
     End();
-    document_->setUndoRedoEnabled(true);
     emit FillingChanged(false);
+}
+
+QStringView PaneFiller::Rest() const
+{
+    if (!text_)
+        return {};
+    text_->MakeUpTo(std::numeric_limits<qsizetype>::max());
+    return text_->Made().sliced(done_);
 }
 
 void PaneFiller::Step()
@@ -78,7 +103,7 @@ void PaneFiller::Step()
         Stop();
         return;
     }
-    emit Progressed(done_, text_->SizeHint());
+    emit Progressed(done_, text_->SizeHint(), text_->Characters());
 }
 
 void PaneFiller::InsertUpTo(qsizetype end)
@@ -94,11 +119,17 @@ void PaneFiller::InsertUpTo(qsizetype end)
     if (end <= done_)
         return;
     inserting_ = true;
-    QTextCursor cursor(document_);
-    cursor.movePosition(QTextCursor::End);
-    cursor.beginEditBlock();
-    inserter_->Insert(cursor, text.sliced(done_, end - done_));
+    QTextCursor cursor = at_;
+    // The pieces of an undoable fill are one edit, unless the user made one in between.
+    if (undoable_ && joinNext_ && document_->revision() == revision_)
+        cursor.joinPreviousEditBlock();
+    else
+        cursor.beginEditBlock();
+    DisplayLines::Inserter(cursor).Insert(cursor, text.sliced(done_, end - done_));
     cursor.endEditBlock();
+    at_ = cursor;
+    joinNext_ = true;
+    revision_ = document_->revision();
     inserting_ = false;
     done_ = end;
 }
@@ -110,7 +141,9 @@ bool PaneFiller::Done() const
 
 void PaneFiller::End()
 {
+    if (text_ && !undoable_)
+        document_->setUndoRedoEnabled(true);
     text_.reset();
     done_ = 0;
-    inserter_.reset();
+    at_ = QTextCursor();
 }

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "platform/DisplayLines.h"
-
 #include <QObject>
 #include <QString>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <memory>
-#include <optional>
 
 class GrowingText;
 
@@ -15,7 +13,9 @@ class QTextDocument;
 
 // Fills a document with a large text in pieces from the event loop, so that the window
 // repaints, scrolls and takes input while it fills. The first screenful goes in at once; each
-// later piece takes a few milliseconds. Undo recording is off while a fill runs.
+// later piece takes a few milliseconds. The rest always goes in where the text put in so far
+// ends, however the document is edited around it meanwhile: the document's text with the rest
+// at Position() is the text the document is to hold.
 class PaneFiller : public QObject
 {
     Q_OBJECT
@@ -24,33 +24,43 @@ public:
     explicit PaneFiller(QTextDocument *document, QObject *parent = nullptr);
 
     // Appends text to the (empty) document: the first screenful now, the rest from the event
-    // loop, made as it is needed. A fill still running is dropped first; none of its pieces
+    // loop, made as it is needed. Undo recording is off while this fill runs: what a pane is
+    // given is no edit of the user's. A fill still running is dropped first; none of its pieces
     // land afterwards.
     void Start(std::shared_ptr<GrowingText> text);
+    // Inserts text at a position of the document as one edit that undo takes back whole (joined
+    // to the edit before it when joinPrevious says so, the removal of a selection, say).
+    void StartAt(int position, std::shared_ptr<GrowingText> text, bool joinPrevious);
     // Puts in whatever is still missing, now.
     void Finish();
-    // Ends a fill where it stands.
+    // Ends a fill where it stands: the rest is dropped.
     void Stop();
 
     bool Filling() const { return timer_.isActive(); }
     // Whether the document is being changed by this filler right now.
     bool Inserting() const { return inserting_; }
+    // Where the rest goes in, and what it is (made now), while a fill runs.
+    int Position() const { return at_.position(); }
+    QStringView Rest() const;
 
 signals:
-    void Progressed(qsizetype done, qsizetype total);
+    void Progressed(qsizetype done, qsizetype total, qsizetype characters);
     void FillingChanged(bool filling);
 
 private:
+    void Begin(QTextCursor at, std::shared_ptr<GrowingText> text, bool undoable, bool joinPrevious);
     void Step();
     void InsertUpTo(qsizetype end);
     void End();
-
-    QTextDocument *document_;
     bool Done() const;
 
+    QTextDocument *document_;
     std::shared_ptr<GrowingText> text_;
     qsizetype done_ = 0;
-    std::optional<DisplayLines::Inserter> inserter_;
+    QTextCursor at_;
+    bool undoable_ = false;
+    bool joinNext_ = false; // the next piece is part of the same edit
+    int revision_ = -1;     // the document's revision after the last piece
     QTimer timer_;
     bool inserting_ = false;
 };

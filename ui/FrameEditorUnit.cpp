@@ -59,10 +59,10 @@ void TFrameEditor::FillingChanged(bool filling)
     ui->pbFill->hide();
 }
 
-void TFrameEditor::FillProgressed(qsizetype done, qsizetype total)
+void TFrameEditor::FillProgressed(qsizetype done, qsizetype total, qsizetype characters)
 {
     ui->pbFill->setValue(int(done * ui->pbFill->maximum() / std::max<qsizetype>(total, 1)));
-    ui->lbFill->setText(tr("%1 characters").arg(QLocale().toString(total)));
+    ui->lbFill->setText(tr("%1 characters").arg(QLocale().toString(characters)));
 }
 
 void TFrameEditor::ShowProgress()

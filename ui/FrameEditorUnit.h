@@ -34,7 +34,7 @@ public:
 
 private:
     void FillingChanged(bool filling);
-    void FillProgressed(qsizetype done, qsizetype total);
+    void FillProgressed(qsizetype done, qsizetype total, qsizetype characters);
     void ShowProgress();
 
     std::unique_ptr<Ui::TFrameEditor> ui;

@@ -61,6 +61,13 @@ qsizetype StagedConversion::MakeUpTo(qsizetype units)
     return made_;
 }
 
+qsizetype StagedConversion::Characters()
+{
+    if (pairs_ < 0)
+        pairs_ = SurrogatePairs(complete_ ? Made() : QStringView(source_));
+    return SizeHint() - pairs_;
+}
+
 QString StagedConversion::WholeMade()
 {
     if (out_.size() != made_)

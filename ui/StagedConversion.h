@@ -16,6 +16,7 @@ public:
     QStringView Made() const override { return QStringView(out_).first(made_); }
     bool Complete() const override { return complete_; }
     qsizetype SizeHint() const override { return out_.size(); }
+    qsizetype Characters() override;
 
 protected:
     QString WholeMade() override;
@@ -27,4 +28,5 @@ private:
     qsizetype converted_ = 0; // source code units done
     qsizetype made_ = 0;      // result code units written
     bool complete_ = false;
+    qsizetype pairs_ = -1; // surrogate pairs, the same in the source and the result
 };

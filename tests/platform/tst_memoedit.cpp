@@ -1,6 +1,7 @@
-// The text pane gives back exactly what was put into it, and after an edit writes its line
-// breaks in the style of the text last put in; it fills large texts in stages and shows long
-// lines broken for display only; Alt chords type nothing.
+// The text pane gives back exactly what was put into it, also after edits: every line keeps its
+// own line break, and only a break the user types takes the style of the text last put in; it
+// fills large texts in stages and shows long lines broken for display only, which the keyboard
+// moves over as over one line; Alt chords type nothing.
 
 #include "platform/DisplayLines.h"
 #include "platform/MemoEdit.h"
@@ -35,6 +36,28 @@ QString LongLine(qsizetype units)
     return line;
 }
 
+// Every kind of line break, and the characters that only look like one.
+QString MixedBreaks()
+{
+    return QString::fromUtf8("x\r\ny\nz\rw\u2029v\u2028u") + nbsp + QString::fromUtf8("\ufdd0t");
+}
+
+// The document position of index at of a text that the pane holds unbroken: one position for
+// each line break, whatever its length.
+int PositionOf(const QString &text, int at)
+{
+    return at - int(text.left(at).count(QStringLiteral("\r\n")));
+}
+
+// The other way round: the index in such a text of a document position.
+int IndexAt(const QString &text, int position)
+{
+    int at = 0;
+    for (; position > 0; --position)
+        at += text.mid(at, 2) == QStringLiteral("\r\n") ? 2 : 1;
+    return at;
+}
+
 int Position(const QTextBlock &block, int column)
 {
     return block.position() + column;
@@ -57,17 +80,26 @@ private slots:
     void pasteIntoAnEmptyPaneIsExact();
     void pasteIntoTextSetsTheStyle();
     void copyCarriesTheSameText();
+    void editsKeepEveryLineBreak_data();
+    void editsKeepEveryLineBreak();
+    void partsKeepTheirLineBreaks_data();
+    void partsKeepTheirLineBreaks();
+    void dropIntoTextKeepsEveryBreak();
 
     void fillsInStagesExactly();
     void newTextDropsTheRunningFill();
     void typingIntoAFillingPane_data();
     void typingIntoAFillingPane();
+    void largePasteIntoText_data();
+    void largePasteIntoText();
     void copyBeforeTheFillEnds();
     void longLinesBreakForDisplayOnly_data();
     void longLinesBreakForDisplayOnly();
     void editsNextToADisplayBreak_data();
     void editsNextToADisplayBreak();
     void pastedLongLineReadsBackExact();
+    void keysMoveOverDisplayBreaks_data();
+    void keysMoveOverDisplayBreaks();
     void altChordsTypeNothing_data();
     void altChordsTypeNothing();
 
@@ -123,10 +155,10 @@ void TestMemoEdit::editsTakeTheLineBreakStyle_data()
     // The first line break of the new text decides, also right at its start.
     QTest::newRow("LF first, after a CRLF text") << "x\r\ny"
                                                  << "\na\r\nb"
-                                                 << "\na\nb\nc";
+                                                 << "\na\r\nb\nc";
     QTest::newRow("CRLF first, after an LF text") << "x\ny"
                                                   << "\r\na\nb"
-                                                  << "\r\na\r\nb\r\nc";
+                                                  << "\r\na\nb\r\nc";
     QTest::newRow("no break keeps the style") << "x\r\ny"
                                               << "ab"
                                               << "ab\r\nc";
@@ -148,11 +180,10 @@ void TestMemoEdit::editsTakeTheLineBreakStyle()
     QTest::keyClicks(memo_.get(), "c");
     QCOMPARE(memo_->Text(), afterTyping);
 
-    // Undoing the edit reads the document again, still in the same style.
+    // Undoing the edit reads the document again: the text as it was put in.
     memo_->undo();
     memo_->undo();
-    QCOMPARE(memo_->Text(),
-             QString(text).replace("\r\n", "\n").replace("\n", memo_->UsesCrlf() ? "\r\n" : "\n"));
+    QCOMPARE(memo_->Text(), text);
 }
 
 void TestMemoEdit::pasteIntoAnEmptyPaneIsExact()
@@ -174,12 +205,116 @@ void TestMemoEdit::pasteIntoTextSetsTheStyle()
     QGuiApplication::clipboard()->setText("x\r\ny");
     memo_->moveCursor(QTextCursor::End);
     memo_->paste();
-    QCOMPARE(memo_->Text(), "a\r\nbx\r\ny");
+    QCOMPARE(memo_->Text(), "a\nbx\r\ny");
 
-    // A pasted text without a line break keeps the style.
+    // A pasted text without a line break keeps the style, which the last break put in set.
     QGuiApplication::clipboard()->setText("z");
     memo_->paste();
-    QCOMPARE(memo_->Text(), "a\r\nbx\r\nyz");
+    QTest::keyClick(memo_.get(), Qt::Key_Return);
+    QCOMPARE(memo_->Text(), "a\nbx\r\nyz\r\n");
+}
+
+void TestMemoEdit::editsKeepEveryLineBreak_data()
+{
+    QTest::addColumn<int>("at"); // where the edit is made in the text
+
+    QTest::newRow("at the start") << 0;
+    QTest::newRow("after a CRLF") << 3;
+    QTest::newRow("inside a line") << 7;
+    QTest::newRow("before a paragraph separator") << MixedBreaks().indexOf(QChar(0x2029));
+    QTest::newRow("at the end") << int(MixedBreaks().size());
+}
+
+void TestMemoEdit::editsKeepEveryLineBreak()
+{
+    QFETCH(int, at);
+
+    const QString text = MixedBreaks();
+    memo_->SetText(text);
+    QTextCursor cursor(memo_->document());
+    cursor.setPosition(PositionOf(text, at));
+    memo_->setTextCursor(cursor);
+
+    // A letter typed and erased again: not a break of the text changes.
+    QTest::keyClick(memo_.get(), Qt::Key_Q);
+    QCOMPARE(memo_->Text(), QString(text).insert(at, u'q'));
+    QTest::keyClick(memo_.get(), Qt::Key_Backspace);
+    QCOMPARE(memo_->Text(), text);
+
+    // Enter takes the pane's style (CRLF, from the first break) and nothing else changes.
+    QTest::keyClick(memo_.get(), Qt::Key_Return);
+    const QString entered = QString(text).insert(at, "\r\n");
+    QCOMPARE(memo_->Text(), entered);
+    memo_->undo();
+    QCOMPARE(memo_->Text(), text);
+    memo_->redo();
+    QCOMPARE(memo_->Text(), entered);
+
+    // All of it copied: what the pane gives back.
+    QTest::keyClick(memo_.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(memo_.get(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), entered);
+}
+
+void TestMemoEdit::partsKeepTheirLineBreaks_data()
+{
+    QTest::addColumn<int>("from"); // a part of the text
+    QTest::addColumn<int>("to");
+
+    const int size = int(MixedBreaks().size());
+    QTest::newRow("all but the last character") << 0 << size - 1;
+    QTest::newRow("all but the first character") << 1 << size;
+    QTest::newRow("from inside a CRLF line to the end") << 1 << size;
+    QTest::newRow("across the lone CR and the separator") << 5 << size - 2;
+}
+
+void TestMemoEdit::partsKeepTheirLineBreaks()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+
+    const QString text = MixedBreaks();
+    const QString part = text.mid(from, to - from);
+    memo_->SetText(text);
+    QTextCursor cursor(memo_->document());
+    cursor.setPosition(PositionOf(text, from));
+    cursor.setPosition(PositionOf(text, to), QTextCursor::KeepAnchor);
+    memo_->setTextCursor(cursor);
+    QTest::keyClick(memo_.get(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), part);
+
+    // Cut, and pasted back where it was.
+    QTest::keyClick(memo_.get(), Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), part);
+    QCOMPARE(memo_->Text(), QString(text).remove(from, to - from));
+    QTest::keyClick(memo_.get(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(memo_->Text(), text);
+
+    // Pasted again into a pane that holds text, and both undone.
+    QTest::keyClick(memo_.get(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(memo_->Text(), QString(text).insert(to, part));
+    memo_->undo();
+    memo_->undo();
+    QCOMPARE(memo_->Text(), QString(text).remove(from, to - from));
+    memo_->redo();
+    QCOMPARE(memo_->Text(), text);
+}
+
+void TestMemoEdit::dropIntoTextKeepsEveryBreak()
+{
+    memo_->SetText("ab");
+    const QString text = MixedBreaks();
+    QMimeData data;
+    data.setText(text);
+    // Dropped between a and b, as a drag from another program would.
+    QTextCursor cursor(memo_->document());
+    cursor.setPosition(1);
+    const QPoint between = memo_->cursorRect(cursor).center();
+    QDragEnterEvent enter(between, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(memo_->viewport(), &enter);
+    QDropEvent drop(between, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(memo_->viewport(), &drop);
+    QCOMPARE(memo_->Text(), "a" + text + "b");
 }
 
 void TestMemoEdit::copyCarriesTheSameText()
@@ -242,31 +377,109 @@ void TestMemoEdit::typingIntoAFillingPane_data()
 {
     QTest::addColumn<bool>("selectAllFirst");
     QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<bool>("fillGoesOn");
     QTest::addColumn<QString>("expected"); // "<text>" stands for the whole text
 
-    QTest::newRow("type at the start") << false << Qt::Key_X << "x<text>";
-    QTest::newRow("Delete at the start") << false << Qt::Key_Delete << "<text minus first>";
-    QTest::newRow("select all, then type") << true << Qt::Key_X << "x";
+    QTest::newRow("type at the start") << false << Qt::Key_X << true << "x<text>";
+    QTest::newRow("Delete at the start") << false << Qt::Key_Delete << true << "<text minus first>";
+    QTest::newRow("Backspace after the first line")
+        << false << Qt::Key_Backspace << true << "<text without the first break>";
+    QTest::newRow("Enter at the start") << false << Qt::Key_Return << true << "\r\n<text>";
+    QTest::newRow("select all, then type") << true << Qt::Key_X << false << "x";
+    QTest::newRow("select all, then Delete") << true << Qt::Key_Delete << false << "";
 }
 
 void TestMemoEdit::typingIntoAFillingPane()
 {
     QFETCH(bool, selectAllFirst);
     QFETCH(Qt::Key, key);
+    QFETCH(bool, fillGoesOn);
     QFETCH(QString, expected);
 
     const QString text = ManyLines(800 * 1000);
     memo_->SetText(text);
     QVERIFY(memo_->Filling());
+    if (key == Qt::Key_Backspace)
+        memo_->moveCursor(QTextCursor::Down);
     if (selectAllFirst)
         QTest::keyClick(memo_.get(), Qt::Key_A, Qt::ControlModifier);
     // Moving around and selecting leave the fill running.
     QVERIFY(memo_->Filling());
     QTest::keyClick(memo_.get(), key);
-    QVERIFY(!memo_->Filling());
-    expected.replace("<text>", text).replace("<text minus first>", text.mid(1));
+    // The key took effect at once; the fill goes on behind it, or ends with what it replaced.
+    QCOMPARE(memo_->Filling(), fillGoesOn);
+    expected.replace("<text>", text)
+        .replace("<text minus first>", text.mid(1))
+        .replace("<text without the first break>", QString(text).remove(text.indexOf("\r\n"), 2));
     QCOMPARE(memo_->Text(), expected);
-    QTest::qWait(20); // no piece of the fill lands later
+    expected.insert(IndexAt(expected, memo_->textCursor().position()), "yz");
+    QTest::keyClicks(memo_.get(), "yz");
+    QCOMPARE(memo_->Text(), expected);
+    QTRY_VERIFY(!memo_->Filling());
+    QCOMPARE(memo_->Text(), expected);
+    // Read from the document alone now.
+    memo_->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo_.get(), "!");
+    QCOMPARE(memo_->Text(), expected + "!");
+}
+
+void TestMemoEdit::largePasteIntoText_data()
+{
+    QTest::addColumn<int>("from"); // what is selected when the text is pasted
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("typeMeanwhile"); // a letter typed at the start while it goes in
+
+    QTest::newRow("at the cursor") << 3 << 3 << false;
+    QTest::newRow("over a selection across a break") << 2 << 6 << false;
+    QTest::newRow("at the end") << 8 << 8 << false;
+    QTest::newRow("at the cursor, typing meanwhile") << 3 << 3 << true;
+    QTest::newRow("over a selection, typing meanwhile") << 2 << 6 << true;
+}
+
+void TestMemoEdit::largePasteIntoText()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, typeMeanwhile);
+
+    const QString before = "abc\ndef\r\n"; // 8 positions: a line feed and a CRLF
+    memo_->SetText(before);
+    QTextCursor cursor(memo_->document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    memo_->setTextCursor(cursor);
+    const QString pasted = ManyLines(700 * 1000, "\n") + "\rend";
+    QGuiApplication::clipboard()->setText(pasted);
+    const auto index = [&](int position) { return position + (position > 7 ? 1 : 0); };
+    QString expected = QString(before).replace(index(from), index(to) - index(from), pasted);
+
+    QTest::keyClick(memo_.get(), Qt::Key_V, Qt::ControlModifier);
+    // In stages, and exact at every moment.
+    QVERIFY(memo_->Filling());
+    QCOMPARE(memo_->Text(), expected);
+    QTest::qWait(5);
+    QCOMPARE(memo_->Text(), expected);
+    if (typeMeanwhile) {
+        memo_->setTextCursor(QTextCursor(memo_->document()));
+        QTest::keyClick(memo_.get(), Qt::Key_Q);
+        QVERIFY(memo_->Filling());
+        expected.prepend(u'q');
+        QCOMPARE(memo_->Text(), expected);
+    }
+    QTRY_VERIFY(!memo_->Filling());
+    QCOMPARE(memo_->Text(), expected);
+
+    if (typeMeanwhile) {
+        // The letter split the paste's edit, but undo still leads back to where it started.
+        while (memo_->document()->isUndoAvailable())
+            memo_->undo();
+        QCOMPARE(memo_->Text(), before);
+        return;
+    }
+    // Undo takes the paste back whole, redo puts it in again.
+    memo_->undo();
+    QCOMPARE(memo_->Text(), before);
+    memo_->redo();
     QCOMPARE(memo_->Text(), expected);
 }
 
@@ -409,6 +622,74 @@ void TestMemoEdit::pastedLongLineReadsBackExact()
     QCOMPARE(QGuiApplication::clipboard()->text(), expected.mid(3));
     memo_->undo();
     QCOMPARE(memo_->Text(), "a\r\nb");
+}
+
+void TestMemoEdit::keysMoveOverDisplayBreaks_data()
+{
+    QTest::addColumn<int>("start"); // the cursor's index in the line
+    QTest::addColumn<QKeySequence::StandardKey>("key");
+    QTest::addColumn<int>("end");    // where the cursor is after the key, in the line
+    QTest::addColumn<int>("anchor"); // and the selection's other end
+
+    const int max = int(DisplayLines::MaxLength);
+    const int length = 3 * max - 10;
+    QTest::newRow("End from the first display line")
+        << 5 << QKeySequence::MoveToEndOfLine << length << length;
+    QTest::newRow("End from the last display line")
+        << 2 * max + 3 << QKeySequence::MoveToEndOfLine << length << length;
+    QTest::newRow("Home from the last display line")
+        << 2 * max + 3 << QKeySequence::MoveToStartOfLine << 0 << 0;
+    QTest::newRow("Shift+End selects to the end of the line")
+        << max - 2 << QKeySequence::SelectEndOfLine << length << max - 2;
+    QTest::newRow("Shift+Home selects to its start")
+        << max + 2 << QKeySequence::SelectStartOfLine << 0 << max + 2;
+    QTest::newRow("Right steps over a break")
+        << max << QKeySequence::MoveToNextChar << max + 1 << max + 1;
+    QTest::newRow("Left steps over a break")
+        << max + 1 << QKeySequence::MoveToPreviousChar << max << max;
+    QTest::newRow("Left onto a break") << max << QKeySequence::MoveToPreviousChar << max - 1
+                                       << max - 1;
+    QTest::newRow("Shift+Right over a break")
+        << max << QKeySequence::SelectNextChar << max + 1 << max;
+    QTest::newRow("Shift+Left over a break")
+        << max + 1 << QKeySequence::SelectPreviousChar << max << max + 1;
+}
+
+void TestMemoEdit::keysMoveOverDisplayBreaks()
+{
+    QFETCH(int, start);
+    QFETCH(QKeySequence::StandardKey, key);
+    QFETCH(int, end);
+    QFETCH(int, anchor);
+
+    const QString line = LongLine(3 * DisplayLines::MaxLength - 10);
+    const QString text = "head\n" + line + "\ntail";
+    memo_->setLineWrapMode(QPlainTextEdit::NoWrap); // as the window's panes are
+    memo_->SetText(text);
+    // The index in the line of a document position in it: display breaks take a position.
+    const QTextBlock first = memo_->document()->findBlockByNumber(1);
+    const auto index = [&](int position) {
+        const QTextBlock block = memo_->document()->findBlock(position);
+        return int(position - block.position() +
+                   (block.blockNumber() - first.blockNumber()) * DisplayLines::MaxLength);
+    };
+    QTextCursor cursor(memo_->document());
+    const int max = int(DisplayLines::MaxLength);
+    // The start at the end of a display line, where there is a choice (not at the next start).
+    cursor.setPosition(first.position() + start + start / max - (start % max == 0 && start ? 1 : 0));
+    memo_->setTextCursor(cursor);
+    QCOMPARE(index(memo_->textCursor().position()), start);
+
+    const QKeySequence sequence(key);
+    QTest::keyClick(memo_.get(), Qt::Key(sequence[0].key()), sequence[0].keyboardModifiers());
+    QCOMPARE(index(memo_->textCursor().position()), end);
+    QCOMPARE(index(memo_->textCursor().anchor()), anchor);
+    // What is selected is that part of the line.
+    if (end != anchor) {
+        QTest::keyClick(memo_.get(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 line.mid(std::min(end, anchor), std::abs(end - anchor)));
+    }
 }
 
 void TestMemoEdit::altChordsTypeNothing_data()

@@ -2,6 +2,7 @@
 // replacing a running fill, the user's paste of a large text, and the progress in the caption
 // strip.
 
+#include "platform/DisplayLines.h"
 #include "tests/support/GuiDriver.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "tests/ui/UiTests.h"
@@ -49,6 +50,7 @@ private slots:
     void conversionWhileAFillRuns();
     void copyVariantBeforeTheFillEnds();
     void userPasteOfALargeText();
+    void lineBreakAtAPieceEnd();
     void progressShowsForLargeFillsOnly_data();
     void progressShowsForLargeFillsOnly();
 };
@@ -113,13 +115,34 @@ void TestLargeTexts::userPasteOfALargeText()
     QCOMPARE(w.source()->Text(), text);
 }
 
+void TestLargeTexts::lineBreakAtAPieceEnd()
+{
+    Window w;
+    w.Show();
+    // The conversion's first piece ends between the CR and the LF.
+    const int xs = 256 * 1024 - 1, ys = 100 * 1000;
+    const QString text = QString(xs, u'x') + "\r\n" + QString(ys, u'y');
+    w.source()->SetText(text);
+    ClickMainPart(w.button("btnEscape"));
+    QTRY_VERIFY(!w.output()->Filling());
+    // Both lines in display lines, and no empty line between them.
+    const int max = int(DisplayLines::MaxLength);
+    QCOMPARE(w.output()->document()->blockCount(), (xs + max - 1) / max + (ys + max - 1) / max);
+    // An edit makes the pane read its document back.
+    w.output()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w.output(), "!");
+    QCOMPARE(w.output()->Text(), text + "!");
+}
+
 void TestLargeTexts::progressShowsForLargeFillsOnly_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("shows");
 
+    // Characters as a user counts them: a surrogate pair is one.
+    const QString faces = QString::fromUtf8("\U0001F600\r\n").repeated(1000);
     QTest::newRow("small") << Lines(1000) << false;
-    QTest::newRow("large") << Lines(2000 * 1000) << true;
+    QTest::newRow("large") << Lines(2000 * 1000) + faces << true;
 }
 
 void TestLargeTexts::progressShowsForLargeFillsOnly()
@@ -144,8 +167,8 @@ void TestLargeTexts::progressShowsForLargeFillsOnly()
             seen = true;
             rising = rising && bar->value() >= lastValue;
             lastValue = bar->value();
-            QCOMPARE(size->text(),
-                     QLocale().toString(Escaped(text).size()) + QStringLiteral(" characters"));
+            const qsizetype characters = Escaped(text).size() - text.count(QChar(0xd83d));
+            QCOMPARE(size->text(), QLocale().toString(characters) + QStringLiteral(" characters"));
         }
     }
     QCOMPARE(seen, shows);
