@@ -148,8 +148,7 @@ void Inserter::Insert(QTextCursor &cursor, QStringView text)
             if (breakLength > 0)
                 break;
         }
-        if (breakLength > 0 && column_ == 0 && lineBreak == blockBreak_ &&
-            end - at <= MaxLength) {
+        if (breakLength > 0 && column_ == 0 && lineBreak == blockBreak_ && end - at <= MaxLength) {
             if (runStart < 0)
                 runStart = at;
             at = end + breakLength;

@@ -109,8 +109,8 @@ QMimeData *MemoEdit::createMimeDataFromSelection() const
 {
     auto *data = new QMimeData;
     const QTextCursor cursor = textCursor();
-    data->setText(SelectsEverything() ? Text()
-                                      : Read(cursor.selectionStart(), cursor.selectionEnd(), false));
+    data->setText(
+        SelectsEverything() ? Text() : Read(cursor.selectionStart(), cursor.selectionEnd(), false));
     return data;
 }
 
@@ -178,8 +178,8 @@ void MemoEdit::keyPressEvent(QKeyEvent *event)
         event == QKeySequence::InsertLineSeparator) {
         // A line break the user types starts a line of its own, also inside a display line,
         // and is written in the pane's style.
-        DisplayLines::StartBlock(cursor, crlf_ ? DisplayLines::Break::CrLf
-                                               : DisplayLines::Break::LineFeed);
+        DisplayLines::StartBlock(cursor,
+                                 crlf_ ? DisplayLines::Break::CrLf : DisplayLines::Break::LineFeed);
         setTextCursor(cursor);
         ensureCursorVisible();
         return;

@@ -23,9 +23,9 @@ class PaneFiller;
 // A large text fills the document in pieces from the event loop (see PaneFiller) while the
 // kept text already stands for the whole; a large paste into text goes in the same way where
 // the user put it. An edit of the user's goes in at once where it is made and the fill goes on
-// around it; an edit of everything, or a new text, drops the rest. Lines longer than DisplayLines::MaxLength are shown broken into display
-// lines, with a quiet mark where the display broke a line; they read back unbroken, and the
-// keyboard moves over them as over one line.
+// around it; an edit of everything, or a new text, drops the rest. Lines longer than
+// DisplayLines::MaxLength are shown broken into display lines, with a quiet mark where the display
+// broke a line; they read back unbroken, and the keyboard moves over them as over one line.
 class MemoEdit : public QPlainTextEdit
 {
     Q_OBJECT

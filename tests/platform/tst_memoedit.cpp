@@ -450,7 +450,9 @@ void TestMemoEdit::largePasteIntoText()
     memo_->setTextCursor(cursor);
     const QString pasted = ManyLines(700 * 1000, "\n") + "\rend";
     QGuiApplication::clipboard()->setText(pasted);
-    const auto index = [&](int position) { return position + (position > 7 ? 1 : 0); };
+    const auto index = [&](int position) {
+        return position + (position > 7 ? 1 : 0);
+    };
     QString expected = QString(before).replace(index(from), index(to) - index(from), pasted);
 
     QTest::keyClick(memo_.get(), Qt::Key_V, Qt::ControlModifier);
@@ -647,8 +649,8 @@ void TestMemoEdit::keysMoveOverDisplayBreaks_data()
         << max << QKeySequence::MoveToNextChar << max + 1 << max + 1;
     QTest::newRow("Left steps over a break")
         << max + 1 << QKeySequence::MoveToPreviousChar << max << max;
-    QTest::newRow("Left onto a break") << max << QKeySequence::MoveToPreviousChar << max - 1
-                                       << max - 1;
+    QTest::newRow("Left onto a break")
+        << max << QKeySequence::MoveToPreviousChar << max - 1 << max - 1;
     QTest::newRow("Shift+Right over a break")
         << max << QKeySequence::SelectNextChar << max + 1 << max;
     QTest::newRow("Shift+Left over a break")
@@ -676,7 +678,8 @@ void TestMemoEdit::keysMoveOverDisplayBreaks()
     QTextCursor cursor(memo_->document());
     const int max = int(DisplayLines::MaxLength);
     // The start at the end of a display line, where there is a choice (not at the next start).
-    cursor.setPosition(first.position() + start + start / max - (start % max == 0 && start ? 1 : 0));
+    cursor.setPosition(first.position() + start + start / max -
+                       (start % max == 0 && start ? 1 : 0));
     memo_->setTextCursor(cursor);
     QCOMPARE(index(memo_->textCursor().position()), start);
 
