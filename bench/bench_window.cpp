@@ -13,9 +13,12 @@
 //                                               -escaped, of the text Escape makes of it
 //   x11-paste                                   Ctrl+V of what another program holds on the
 //                                               clipboard, then Escape
+//   and the user's actions on large panes (bench/PaneActions.h)
 // --write-text-10mb FILE writes the 10 MB text (UTF-8) for that other program.
 // Sizes are those of the UTF-16 text (5 MB is 2.5 million code units).
 
+#include "bench/PaneActions.h"
+#include "bench/PaneWatch.h"
 #include "conversion/EntitySubstitution.h"
 #include "platform/Application.h"
 #include "platform/MemoEdit.h"
@@ -40,22 +43,6 @@
 #include <random>
 
 namespace {
-
-constexpr qsizetype MB = 1000 * 1000 / 2; // code units in a megabyte of UTF-16
-
-// Lines of XML, a few percent of them the five characters.
-QString XmlLikeText(qsizetype units = 10 * MB)
-{
-    std::mt19937 random(7);
-    QString text;
-    text.reserve(units + 256);
-    while (text.size() < units) {
-        text += QStringLiteral("  <item id=\"%1\" name='n%2'>a &amp; b &lt; c</item>\r\n")
-                    .arg(random() % 100000)
-                    .arg(random() % 1000);
-    }
-    return text;
-}
 
 // One line of minified XML.
 QString MinifiedLine(qsizetype units)
@@ -122,98 +109,6 @@ template <bool escape> void BM_ConversionAlone(benchmark::State &state)
 }
 
 // --- scenarios ---------------------------------------------------------------------------
-
-// The process's resident and peak memory in MB, from /proc where there is one.
-double StatusMegabytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1000.0;
-    return -1;
-}
-
-bool StillFilling(const QPlainTextEdit *pane)
-{
-    // Older panes have no such property and fill at once.
-    return pane->property("filling").toBool();
-}
-
-// Watches a pane from the moment an action starts: when its viewport first paints text, when
-// its fill is complete, and the longest gap of a 1 ms timer in between.
-class Watch : public QObject
-{
-public:
-    explicit Watch(QPlainTextEdit *pane)
-        : pane_(pane)
-    {
-        pane_->viewport()->installEventFilter(this);
-        ticker_.setTimerType(Qt::PreciseTimer);
-        ticker_.setInterval(1);
-        connect(&ticker_, &QTimer::timeout, this, [this] { Tick(); });
-    }
-
-    // Runs action from the event loop and waits until the pane has painted and is filled.
-    void Run(const std::function<void()> &action)
-    {
-        QEventLoop loop;
-        done_ = [&loop] {
-            loop.quit();
-        };
-        QTimer::singleShot(0, this, [this, action] {
-            clock_.start();
-            last_ = 0;
-            ticker_.start();
-            action();
-            Tick();
-        });
-        loop.exec();
-    }
-
-    double firstPaint = -1;
-    double filled = -1;
-    double longestStall = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && clock_.isValid() && firstPaint < 0 &&
-            !pane_->document()->isEmpty()) {
-            // Paint now, so that the time includes the painting.
-            static_cast<QObject *>(pane_->viewport())->event(event);
-            firstPaint = Seconds();
-            Tick();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    double Seconds() const { return double(clock_.nsecsElapsed()) / 1e9; }
-
-    void Tick()
-    {
-        const double now = Seconds();
-        longestStall = std::max(longestStall, now - last_);
-        last_ = now;
-        if (filled < 0 && !StillFilling(pane_) && !pane_->document()->isEmpty())
-            filled = now;
-        if (filled >= 0 && firstPaint >= 0 && done_) {
-            ticker_.stop();
-            auto done = std::move(done_);
-            done_ = nullptr;
-            done();
-        }
-    }
-
-    QPlainTextEdit *pane_;
-    QTimer ticker_;
-    QElapsedTimer clock_;
-    double last_ = 0;
-    std::function<void()> done_;
-};
 
 double RepaintSeconds(QWidget *viewport, const QRect &area)
 {
@@ -289,6 +184,8 @@ QString ScenarioText(QByteArray name)
 
 int RunScenario(const QByteArray &name)
 {
+    if (const int status = RunPaneAction(name); status != 2)
+        return status;
     if (name.startsWith("bare-")) {
         Window sized; // only for the pane's size
         QPlainTextEdit bare;

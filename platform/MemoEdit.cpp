@@ -58,6 +58,7 @@ MemoEdit::MemoEdit(QWidget *parent)
     connect(document(), &QTextDocument::contentsChanged, this, &MemoEdit::DocumentChanged);
     connect(filler_, &PaneFiller::FillingChanged, this, &MemoEdit::FillingChanged);
     connect(filler_, &PaneFiller::Progressed, this, &MemoEdit::FillProgressed);
+    connect(filler_, &PaneFiller::PieceInserted, this, &MemoEdit::RepaintFrom);
 }
 
 MemoEdit::~MemoEdit() = default;
@@ -261,6 +262,13 @@ void MemoEdit::paintEvent(QPaintEvent *event)
 {
     QPlainTextEdit::paintEvent(event);
     PaintDisplayBreaks();
+}
+
+void MemoEdit::RepaintFrom(int position)
+{
+    const QTextBlock last = cursorForPosition(viewport()->rect().bottomRight()).block();
+    if (position <= last.position() + last.length())
+        viewport()->update();
 }
 
 void MemoEdit::PaintDisplayBreaks()

@@ -68,6 +68,7 @@ private:
     void NoteLineBreakStyle(const QString &text);
     QString LineBreak() const;
     void DocumentChanged();
+    void RepaintFrom(int position);
     void PaintDisplayBreaks();
 
     PaneFiller *filler_;

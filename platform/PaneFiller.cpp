@@ -3,6 +3,7 @@
 #include "platform/DisplayLines.h"
 #include "platform/GrowingText.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QTextDocument>
 
@@ -120,6 +121,11 @@ void PaneFiller::InsertUpTo(qsizetype end)
         return;
     inserting_ = true;
     QTextCursor cursor = at_;
+    const int from = cursor.position();
+    // The document's layout would have the whole viewport repainted for each piece, also when
+    // it lands far below what shows; the pane repaints what it needs (PieceInserted).
+    QAbstractTextDocumentLayout *layout = document_->documentLayout();
+    layout->blockSignals(true);
     // The pieces of an undoable fill are one edit, unless the user made one in between.
     if (undoable_ && joinNext_ && document_->revision() == revision_)
         cursor.joinPreviousEditBlock();
@@ -127,6 +133,9 @@ void PaneFiller::InsertUpTo(qsizetype end)
         cursor.beginEditBlock();
     DisplayLines::Inserter(cursor).Insert(cursor, text.sliced(done_, end - done_));
     cursor.endEditBlock();
+    layout->blockSignals(false);
+    emit layout->documentSizeChanged(layout->documentSize());
+    emit PieceInserted(from);
     at_ = cursor;
     joinNext_ = true;
     revision_ = document_->revision();

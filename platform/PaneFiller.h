@@ -46,6 +46,8 @@ public:
 signals:
     void Progressed(qsizetype done, qsizetype total, qsizetype characters);
     void FillingChanged(bool filling);
+    // A piece went in at this position; what shows from there on is to be repainted.
+    void PieceInserted(int position);
 
 private:
     void Begin(QTextCursor at, std::shared_ptr<GrowingText> text, bool undoable, bool joinPrevious);

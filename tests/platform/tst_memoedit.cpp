@@ -9,6 +9,7 @@
 
 #include <QClipboard>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QtTest>
 
@@ -344,6 +345,12 @@ void TestMemoEdit::fillsInStagesExactly()
     QCOMPARE(memo_->Text(), text);
     QTRY_VERIFY(!memo_->Filling());
     QCOMPARE(memo_->document()->blockCount(), text.count("\r\n") + 1);
+    // The scroll bar reaches every line, though the pieces went in quietly below the view.
+    QScrollBar *bar = memo_->verticalScrollBar();
+    QVERIFY(bar->maximum() > memo_->document()->blockCount() - 100);
+    bar->setValue(bar->maximum());
+    QTRY_COMPARE(memo_->cursorForPosition(memo_->viewport()->rect().bottomLeft()).block(),
+                 memo_->document()->lastBlock());
     // Nothing of it can be undone, and an edit reads the whole document back.
     QVERIFY(!memo_->document()->isUndoAvailable());
     memo_->moveCursor(QTextCursor::End);
