@@ -4,6 +4,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <vector>
+
 namespace DisplayLines {
 
 namespace {
@@ -107,8 +109,11 @@ QString Read(const QTextDocument &document, int from, int to, QStringView styleB
     }
     // A long part is read from the document's raw text, which is one copy, with a paragraph
     // separator where each block begins: far quicker than a copy of each block's text.
+    // The marks are looked up once for each character format the separators use.
     const QString raw = document.toRawText();
     const QStringView part = QStringView(raw).first(to);
+    std::vector<QStringView> breaks;
+    std::vector<bool> known;
     QTextBlock block = first;
     for (qsizetype at = from;;) {
         const qsizetype separator = part.indexOf(QChar::ParagraphSeparator, at);
@@ -116,7 +121,16 @@ QString Read(const QTextDocument &document, int from, int to, QStringView styleB
         if (separator < 0)
             return out;
         block = block.next();
-        out += BreakText(BreakBefore(block), styleBreak);
+        const auto format = std::size_t(block.charFormatIndex());
+        if (format >= known.size()) {
+            known.resize(format + 1);
+            breaks.resize(format + 1);
+        }
+        if (!known[format]) {
+            breaks[format] = BreakText(BreakBefore(block), styleBreak);
+            known[format] = true;
+        }
+        out += breaks[format];
         at = separator + 1;
     }
 }
