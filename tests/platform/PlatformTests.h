@@ -4,4 +4,6 @@
 int RunApplicationTests(int argc, char **argv);
 int RunArrowButtonTests(int argc, char **argv);
 int RunMemoEditTests(int argc, char **argv);
+int RunPaneFillTests(int argc, char **argv);
+int RunDisplayLinesTests(int argc, char **argv);
 int RunSystemClipboardTests(int argc, char **argv);
