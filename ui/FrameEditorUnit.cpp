@@ -62,7 +62,10 @@ void TFrameEditor::FillingChanged(bool filling)
 void TFrameEditor::FillProgressed(qsizetype done, qsizetype total)
 {
     ui->pbFill->setValue(int(done * ui->pbFill->maximum() / std::max<qsizetype>(total, 1)));
-    ui->lbFill->setText(tr("%1 characters").arg(QLocale().toString(total)));
+    // The count picks the plural form that goes with the number shown (which is formatted by
+    // the locale, so it fills %1 rather than %n). Plural rules look at the last digits only.
+    const int count = int(total < 1'000'000'000 ? total : 1'000'000'000 + total % 1'000'000'000);
+    ui->lbFill->setText(tr("%1 characters", nullptr, count).arg(QLocale().toString(total)));
 }
 
 void TFrameEditor::ShowProgress()
