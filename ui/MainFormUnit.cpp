@@ -39,6 +39,21 @@ void FitCaptions(ArrowButton *button, const QMenu *menu)
     button->setFixedWidth(width);
 }
 
+// A translation's longer texts widen the window as far as they need, with the gap beside them
+// that the design gives, and keep what the design gives beyond its smallest width; the
+// English texts fit as designed.
+void WidenToFit(QMainWindow *window, QWidget *changed, int gap)
+{
+    // The layouts take new widths when the window is shown; ask them now.
+    for (QWidget *widget = changed; widget != window; widget = widget->parentWidget())
+        widget->updateGeometry();
+    const int needed = window->minimumSizeHint().width() + gap;
+    if (needed <= window->minimumWidth())
+        return;
+    window->resize(window->width() + needed - window->minimumWidth(), window->height());
+    window->setMinimumWidth(needed);
+}
+
 } // namespace
 
 TFrmMain::TFrmMain(std::unique_ptr<Clipboard> clipboard, QWidget *parent)
@@ -58,6 +73,7 @@ TFrmMain::TFrmMain(std::unique_ptr<Clipboard> clipboard, QWidget *parent)
     ui->btnUnescape->setMenu(pmUnescape);
     FitCaptions(ui->btnEscape, pmEscape);
     FitCaptions(ui->btnUnescape, pmUnescape);
+    WidenToFit(this, ui->Panel2, ui->labelGap->sizeHint().width());
 
     // The source pane keeps its height when the window grows; the output pane takes the rest.
     ui->Splitter1->setStretchFactor(0, 0);

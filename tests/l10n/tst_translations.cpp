@@ -308,6 +308,14 @@ void TestTranslations::buttonsWorkInEveryLanguage()
         QVERIFY(escape->mapTo(&w.window, QPoint()).x() < unescape->mapTo(&w.window, QPoint()).x());
         QCOMPARE(escape->ArrowRect().right(), escape->width() - 1);
     }
+    // The labels beside the buttons show whole, apart from them.
+    for (const char *name : {"Label4", "lbUrl"}) {
+        const auto *label = w.window.findChild<QLabel *>(name);
+        const QRect area(label->mapTo(&w.window, QPoint()), label->size());
+        const QRect button(unescape->mapTo(&w.window, QPoint()), unescape->size());
+        QVERIFY2(label->width() >= label->sizeHint().width(), name);
+        QVERIFY2(arabic ? area.right() < button.left() : area.left() > button.right(), name);
+    }
     if (language.isEmpty()) {
         QCOMPARE(escape->width(), 129);
         QCOMPARE(unescape->width(), 137);
