@@ -44,7 +44,7 @@
     </message>
     <message>
         <source>Support:</source>
-        <translation>Pomoc:</translation>
+        <translation>Wsparcie:</translation>
     </message>
     <message>
         <source>Starts a mail message to support</source>

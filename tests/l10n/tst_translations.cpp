@@ -198,6 +198,8 @@ void TestTranslations::everyTranslationIsCompleteAndBuilt()
 
     const QString language = QFileInfo(file).completeBaseName().mid(int(strlen("palvern_")));
     QVERIFY2(BuiltLanguages().contains(language), "the program does not carry it");
+    QVERIFY2(QFile::exists(PALVERN_SHARE_L10N_DIR "/" + language + ".txt"),
+             "the desktop entry and the metainfo have no texts for it");
 
     QFile ts(file);
     QVERIFY(ts.open(QIODevice::ReadOnly));
