@@ -3,12 +3,14 @@
 #include "product/ProgramIdentity.h"
 #include "ui/AboutUnit.h"
 #include "ui/MainFormUnit.h"
+#include "ui/Translations.h"
 
 int main(int argc, char *argv[])
 {
     StartupGuard guard;
     Application application(argc, argv);
     guard.Release();
+    const Translations translations;
     SetProgramIdentity();
 
     TFrmMain mainWindow;

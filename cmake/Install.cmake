@@ -38,8 +38,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PALVERN_PRODUCT_NAME} support <${PALVERN_
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PALVERN_SITE_URL}")
 # The library dependencies come from dpkg-shlibdeps (package dpkg-dev). Qt loads its display
 # plugins at run time, so shlibdeps cannot see them: the X11 one is needed to start at all, the
-# Wayland one lets the program run natively there instead of through XWayland.
+# Wayland one lets the program run natively there instead of through XWayland. Qt's own
+# translations give the standard buttons and the context menus the program's language.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 include(CPack)

@@ -25,12 +25,17 @@ public:
         const QRect rect = QProxyStyle::subControlRect(control, option, subControl, widget);
         if (control != CC_ToolButton)
             return rect;
-        // Some styles size the strip from their own metric; pin it to the right edge.
+        // Some styles size the strip from their own metric; pin it to the trailing edge (the
+        // left one in a right-to-left language).
         const QRect whole = option->rect;
         if (subControl == SC_ToolButtonMenu)
-            return QRect(whole.right() - ArrowWidth + 1, whole.top(), ArrowWidth, whole.height());
+            return visualRect(
+                option->direction, whole,
+                QRect(whole.right() - ArrowWidth + 1, whole.top(), ArrowWidth, whole.height()));
         if (subControl == SC_ToolButton)
-            return QRect(whole.left(), whole.top(), whole.width() - ArrowWidth, whole.height());
+            return visualRect(
+                option->direction, whole,
+                QRect(whole.left(), whole.top(), whole.width() - ArrowWidth, whole.height()));
         return rect;
     }
 };

@@ -3,16 +3,23 @@
 #include "platform/X11EventTime.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
 
 namespace {
 
+ClipboardError CannotOpen()
+{
+    return ClipboardError(
+        QCoreApplication::translate("Clipboard", "Cannot open clipboard").toStdString());
+}
+
 QClipboard &DesktopClipboard()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard)
-        throw ClipboardError("Cannot open clipboard");
+        throw CannotOpen();
     return *clipboard;
 }
 
@@ -41,5 +48,5 @@ void SystemClipboard::SetText(const QString &text)
     // service): read it back rather than report a copy that did not happen.
     const QMimeData *now = clipboard.mimeData(QClipboard::Clipboard);
     if (!now || !now->hasText() || now->text() != text)
-        throw ClipboardError("Cannot open clipboard");
+        throw CannotOpen();
 }

@@ -62,7 +62,11 @@ void TFrameEditor::FillingChanged(bool filling)
 void TFrameEditor::FillProgressed(qsizetype done, qsizetype total, qsizetype characters)
 {
     ui->pbFill->setValue(int(done * ui->pbFill->maximum() / std::max<qsizetype>(total, 1)));
-    ui->lbFill->setText(tr("%1 characters").arg(QLocale().toString(characters)));
+    // The count picks the plural form that goes with the number shown (which is formatted by
+    // the locale, so it fills %1 rather than %n). Plural rules look at the last digits only.
+    const int count =
+        int(characters < 1'000'000'000 ? characters : 1'000'000'000 + characters % 1'000'000'000);
+    ui->lbFill->setText(tr("%1 characters", nullptr, count).arg(QLocale().toString(characters)));
 }
 
 void TFrameEditor::ShowProgress()

@@ -19,6 +19,43 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <algorithm>
+
+namespace {
+
+// A translated caption may be longer than the English one: the button grows to the widest
+// caption that its drop-down can give it, and is never narrower than designed.
+void FitCaptions(ArrowButton *button, const QMenu *menu)
+{
+    const QString shown = button->text();
+    int width = button->minimumWidth();
+    for (QAction *entry : menu->actions()) {
+        if (!entry->isVisible())
+            continue;
+        button->setText(entry->text());
+        width = std::max(width, button->sizeHint().width());
+    }
+    button->setText(shown);
+    button->setFixedWidth(width);
+}
+
+// A translation's longer texts widen the window as far as they need, with the gap beside them
+// that the design gives, and keep what the design gives beyond its smallest width; the
+// English texts fit as designed.
+void WidenToFit(QMainWindow *window, QWidget *changed, int gap)
+{
+    // The layouts take new widths when the window is shown; ask them now.
+    for (QWidget *widget = changed; widget != window; widget = widget->parentWidget())
+        widget->updateGeometry();
+    const int needed = window->minimumSizeHint().width() + gap;
+    if (needed <= window->minimumWidth())
+        return;
+    window->resize(window->width() + needed - window->minimumWidth(), window->height());
+    window->setMinimumWidth(needed);
+}
+
+} // namespace
+
 TFrmMain::TFrmMain(std::unique_ptr<Clipboard> clipboard, QWidget *parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::TFrmMain>())
@@ -34,6 +71,9 @@ TFrmMain::TFrmMain(std::unique_ptr<Clipboard> clipboard, QWidget *parent)
     pmUnescape = new QMenu(this);
     pmUnescape->addActions({ui->Unescape1, ui->UnescapeCopy1, ui->PasteUnescapeCopy1});
     ui->btnUnescape->setMenu(pmUnescape);
+    FitCaptions(ui->btnEscape, pmEscape);
+    FitCaptions(ui->btnUnescape, pmUnescape);
+    WidenToFit(this, ui->Panel2, ui->labelGap->sizeHint().width());
 
     // The source pane keeps its height when the window grows; the output pane takes the rest.
     ui->Splitter1->setStretchFactor(0, 0);
@@ -203,8 +243,8 @@ void TFrmMain::PasteConvertCopy(Action convertCopy)
 {
     const QString text = GetClipboardText();
     if (text.isEmpty()) {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Information"),
-                        QStringLiteral("There is no text on the Clipboard"), QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Information, tr("Information"),
+                        tr("There is no text on the Clipboard"), QMessageBox::Ok, this);
         box.setDefaultButton(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Ok);
         box.exec();

@@ -85,6 +85,7 @@ private slots:
     void fileChangesWhileRead_data();
     void fileChangesWhileRead();
     void usageAndManPageAgree();
+    void languageChangesNothing();
 
 private:
     struct Result
@@ -477,6 +478,32 @@ void TestCli::usageAndManPageAgree()
     QCOMPARE(ManPageEntries(page, "MODES"), modes);
     QCOMPARE(ManPageEntries(page, "OPTIONS"), options);
     QCOMPARE(ManPageEntries(page, "EXIT STATUS"), statuses);
+}
+
+// The user's language and locale change no byte: the same conversions, the same messages.
+void TestCli::languageChangesNothing()
+{
+    const QList<QStringList> runs = {{"escape", "raw.bin", "wide-le.txt"},
+                                     {"unescape", "escaped.txt", "missing.txt"},
+                                     {"--bogus"}};
+    for (const QStringList &arguments : runs) {
+        QList<QByteArray> seen;
+        for (const char *language : {"C", "de_DE.UTF-8", "ar_EG.UTF-8", "tr_TR.UTF-8"}) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            for (const char *name : {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANG"})
+                environment.insert(name, language);
+            environment.insert("LANGUAGE", QString(language).section('_', 0, 0));
+            QProcess program;
+            program.setWorkingDirectory(dir_.path());
+            program.setProcessEnvironment(environment);
+            program.start(PALVERN_CLI, arguments);
+            QVERIFY(program.waitForFinished(60000));
+            seen << QByteArray::number(program.exitCode()) + '\0' +
+                        program.readAllStandardOutput() + '\0' + program.readAllStandardError();
+        }
+        for (const QByteArray &result : seen)
+            QVERIFY2(result == seen.constFirst(), qPrintable(arguments.join(' ')));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCli)
