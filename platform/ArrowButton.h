@@ -9,6 +9,9 @@
 // clicks it; a release over the strip or outside the button does not. The caption's '&' letter
 // is an Alt mnemonic that clicks the button wherever the focus is in its window. The button
 // never takes the keyboard focus.
+//
+// Assistive technology sees a button with a menu: its press action runs it as a click does,
+// its show-menu action opens the drop-down, and the drop-down's entries are its children.
 class ArrowButton : public QToolButton
 {
     Q_OBJECT
@@ -22,9 +25,15 @@ public:
     // The rectangle of the arrow strip, in the button's coordinates.
     QRect ArrowRect() const;
 
+    // Opens the drop-down menu without waiting for it to close (a press on the arrow strip
+    // waits): for assistive technology, which must not be kept waiting.
+    void PopUpMenu();
+
 protected:
     bool hitButton(const QPoint &pos) const override;
 
 private:
     class Style;
+
+    QMetaObject::Connection closeOnPick_;
 };

@@ -1,5 +1,7 @@
 #include "platform/LinkLabel.h"
 
+#include "platform/Contrast.h"
+
 #include <QAccessibleWidget>
 #include <QMouseEvent>
 
@@ -16,10 +18,10 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
-        const QString text = QAccessibleWidget::text(kind);
-        if (kind == QAccessible::Name && text.isEmpty())
+        // The name is the link's own text, not that of a label beside it that labels it.
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
             return Label()->text();
-        return text;
+        return QAccessibleWidget::text(kind);
     }
 
     QAccessible::State state() const override
@@ -56,11 +58,9 @@ QAccessibleInterface *LinkLabelAccessibility(const QString &className, QObject *
 } // namespace
 
 LinkLabel::LinkLabel(QWidget *parent)
-    : QLabel(parent)
+    : ColouredLabel(parent)
 {
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xff));
-    setPalette(colours);
+    ApplyShade();
     QFont underlined = font();
     underlined.setUnderline(true);
     setFont(underlined);
@@ -73,10 +73,15 @@ LinkLabel::LinkLabel(QWidget *parent)
     Q_UNUSED(accessible);
 }
 
+QColor LinkLabel::ShadeFor(const QPalette &palette) const
+{
+    return Contrast::LinkColour(palette);
+}
+
 void LinkLabel::mousePressEvent(QMouseEvent *event)
 {
     pressed_ = event->button() == Qt::LeftButton;
-    QLabel::mousePressEvent(event);
+    ColouredLabel::mousePressEvent(event);
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
@@ -84,7 +89,7 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
     const bool click = pressed_ && event->button() == Qt::LeftButton &&
                        rect().contains(event->position().toPoint());
     pressed_ = false;
-    QLabel::mouseReleaseEvent(event);
+    ColouredLabel::mouseReleaseEvent(event);
     if (click)
         emit Clicked();
 }

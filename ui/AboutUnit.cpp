@@ -10,8 +10,10 @@
 #include "ui_AboutUnit.h"
 
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionButton>
 
 TAboutBox::TAboutBox(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -20,13 +22,12 @@ TAboutBox::TAboutBox(QWidget *parent)
     , ui(std::make_unique<Ui::TAboutBox>())
 {
     ui->setupUi(this);
-    setFixedSize(size());
+    FitToFont();
     // The form holds the 48-pixel image; on a scaled screen the icon is drawn from the size
     // that covers as many device pixels.
     ui->ProgramIcon->setPixmap(
         ProgramIcon().pixmap(ui->ProgramIcon->size(), ui->ProgramIcon->devicePixelRatioF()));
     ui->lbEmail->setText(QString::fromUtf8(SupportMail));
-    ui->lbEmail->adjustSize();
 
     connect(ui->OKButton, &QPushButton::clicked, this, &TAboutBox::accept);
     connect(ui->lbUrl, &LinkLabel::Clicked, this,
@@ -50,9 +51,33 @@ void TAboutBox::FormCreate()
     ui->lbProductName->setText(resources_->GetString(ProductText::Name));
     ui->lbUrl->setText(resources_->GetString(ProductText::OfficialSite));
     ui->lbVersion->setText(QString::fromUtf8(ProgramVersion));
-    for (QLabel *label :
-         std::initializer_list<QLabel *>{ui->lbProductName, ui->lbUrl, ui->lbVersion})
-        label->adjustSize();
+    FitToFont();
+}
+
+void TAboutBox::FitToFont()
+{
+    // The OK button keeps its designed size unless its caption needs more: what the style
+    // draws around a caption, without the wider minimum some styles give every button.
+    QPushButton *ok = ui->OKButton;
+    QStyleOptionButton option;
+    option.initFrom(ok);
+    if (ok->autoDefault() || ok->isDefault())
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+    const QSize caption = ok->fontMetrics().size(Qt::TextShowMnemonic, ok->text());
+    ok->setFixedSize(QSize(ButtonWidth, ButtonHeight)
+                         .expandedTo(ok->style()->sizeFromContents(QStyle::CT_PushButton, &option,
+                                                                   caption, ok)));
+    // The box cannot be resized: it has its designed size, or as much more as its texts need
+    // in a larger font.
+    setFixedSize(QSize(DesignWidth, DesignHeight).expandedTo(sizeHint()));
+}
+
+void TAboutBox::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // The labels take the new font after the box does; they are measured once they have.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        QMetaObject::invokeMethod(this, &TAboutBox::FitToFont, Qt::QueuedConnection);
 }
 
 void TAboutBox::lbUrlClick()

@@ -12,7 +12,8 @@ class TAboutBox;
 
 // The About box: the product's name, version, official site and support mail address, with the
 // site and the address as links. Created once, hidden, at start-up and shown modally on demand;
-// closing it only hides it. Its labels are filled once, at creation.
+// closing it only hides it. Its labels are filled once, at creation. Its size is fixed: the
+// designed one, or larger where a larger font needs more room.
 class TAboutBox : public QDialog
 {
     Q_OBJECT
@@ -26,9 +27,17 @@ public:
     void lbEmailClick();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    static constexpr int DesignWidth = 292;
+    static constexpr int DesignHeight = 196;
+    static constexpr int ButtonWidth = 75;
+    static constexpr int ButtonHeight = 25;
+
+    void FitToFont();
+
     std::unique_ptr<Ui::TAboutBox> ui;
     std::unique_ptr<TResourceFactory> resources_;
 };

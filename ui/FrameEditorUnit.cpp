@@ -3,7 +3,11 @@
 #include "platform/MemoEdit.h"
 #include "ui_FrameEditorUnit.h"
 
+#include <QEvent>
 #include <QLocale>
+#include <QScrollBar>
+
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
@@ -13,14 +17,30 @@ TFrameEditor::TFrameEditor(QWidget *parent)
 {
     ui->setupUi(this);
     ui->Panel2->setBuddy(ui->memEdit);
+    ui->memEdit->horizontalScrollBar()->setAccessibleName(tr("Horizontal"));
+    ui->memEdit->verticalScrollBar()->setAccessibleName(tr("Vertical"));
     progressDelay_.setSingleShot(true);
     progressDelay_.setInterval(300ms);
+    FitToFont();
     connect(&progressDelay_, &QTimer::timeout, this, &TFrameEditor::ShowProgress);
     connect(ui->memEdit, &MemoEdit::FillingChanged, this, &TFrameEditor::FillingChanged);
     connect(ui->memEdit, &MemoEdit::FillProgressed, this, &TFrameEditor::FillProgressed);
 }
 
 TFrameEditor::~TFrameEditor() = default;
+
+void TFrameEditor::FitToFont()
+{
+    // The caption strip has its designed height, or as much more as its text needs.
+    ui->Panel2->setMinimumHeight(std::max(CaptionHeight, ui->Panel2->sizeHint().height()));
+}
+
+void TFrameEditor::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        QMetaObject::invokeMethod(this, &TFrameEditor::FitToFont, Qt::QueuedConnection);
+}
 
 QString TFrameEditor::Caption() const
 {
@@ -30,11 +50,13 @@ QString TFrameEditor::Caption() const
 void TFrameEditor::setCaption(const QString &caption)
 {
     ui->Panel2->setText(caption);
+    FitToFont();
     // The pane is named after its caption, without the caption's closing colon.
     QString name = caption.trimmed();
     if (name.endsWith(QLatin1Char(':')))
         name.chop(1);
     ui->memEdit->setAccessibleName(name.trimmed());
+    ui->Panel1->setAccessibleName(name.trimmed());
 }
 
 MemoEdit *TFrameEditor::memEdit() const
@@ -67,6 +89,9 @@ void TFrameEditor::FillProgressed(qsizetype done, qsizetype total, qsizetype cha
     const int count =
         int(characters < 1'000'000'000 ? characters : 1'000'000'000 + characters % 1'000'000'000);
     ui->lbFill->setText(tr("%1 characters", nullptr, count).arg(QLocale().toString(characters)));
+    // Assistive technology reads the size as the label's name; before the first fill the
+    // hidden label keeps the name of what it shows.
+    ui->lbFill->setAccessibleName(ui->lbFill->text());
 }
 
 void TFrameEditor::ShowProgress()

@@ -32,7 +32,13 @@ public:
     // How long a fill runs before its progress shows.
     void SetProgressDelay(std::chrono::milliseconds delay);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    static constexpr int CaptionHeight = 22;
+
+    void FitToFont();
     void FillingChanged(bool filling);
     void FillProgressed(qsizetype done, qsizetype total, qsizetype characters);
     void ShowProgress();

@@ -14,6 +14,7 @@
 #include "ui/StagedConversion.h"
 #include "ui_MainFormUnit.h"
 
+#include <QEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
@@ -66,20 +67,32 @@ TFrmMain::TFrmMain(std::unique_ptr<Clipboard> clipboard, QWidget *parent)
     ui->lbUrl->setText(QString::fromUtf8(SiteHostName));
 
     pmEscape = new QMenu(this);
+    pmEscape->setAccessibleName(tr("Escape modes"));
     pmEscape->addActions({ui->Escape1, ui->EscapeCopy1, ui->PasteEscapeCopy1});
     ui->btnEscape->setMenu(pmEscape);
     pmUnescape = new QMenu(this);
+    pmUnescape->setAccessibleName(tr("Unescape modes"));
     pmUnescape->addActions({ui->Unescape1, ui->UnescapeCopy1, ui->PasteUnescapeCopy1});
     ui->btnUnescape->setMenu(pmUnescape);
     FitCaptions(ui->btnEscape, pmEscape);
     FitCaptions(ui->btnUnescape, pmUnescape);
     WidenToFit(this, ui->Panel2, ui->labelGap->sizeHint().width());
 
+    // F10 opens the menu bar's first menu, as on other desktops; Esc closes it and gives the
+    // keyboard back to the pane it came from.
+    auto *menuKey = new QAction(this);
+    menuKey->setShortcut(Qt::Key_F10);
+    menuKey->setShortcutContext(Qt::WindowShortcut);
+    addAction(menuKey);
+    connect(menuKey, &QAction::triggered, this, &TFrmMain::OpenMenuBar);
+
     // The source pane keeps its height when the window grows; the output pane takes the rest.
     ui->Splitter1->setStretchFactor(0, 0);
     ui->Splitter1->setStretchFactor(1, 1);
     ui->Splitter1->SetLeadingSize(200);
 
+    designMinimum_ = minimumSize();
+    FitToFont();
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                     screen()->availableGeometry()));
     ui->frameSource->memEdit()->setFocus();
@@ -89,6 +102,26 @@ TFrmMain::TFrmMain(std::unique_ptr<Clipboard> clipboard, QWidget *parent)
 }
 
 TFrmMain::~TFrmMain() = default;
+
+void TFrmMain::FitToFont()
+{
+    // The designed sizes are the smallest; a larger font makes the window larger where its
+    // texts need more room: the button strip grows with its labels, and the source region never
+    // gets too small for its button strip.
+    ui->Panel2->setMinimumHeight(std::max(DesignStripHeight, ui->Panel2->sizeHint().height()));
+    auto *source = ui->panelSource;
+    source->setMinimumHeight(std::max(DesignSourceMinimum, source->minimumSizeHint().height()));
+    setMinimumSize(designMinimum_.expandedTo(minimumSizeHint()));
+    resize(size().expandedTo(minimumSize()));
+}
+
+void TFrmMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // The widgets take the new font after the window does; they are measured once they have.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        QMetaObject::invokeMethod(this, &TFrmMain::FitToFont, Qt::QueuedConnection);
+}
 
 void TFrmMain::ConnectHandlers()
 {
@@ -103,7 +136,11 @@ void TFrmMain::ConnectHandlers()
     // These run through the general error handler too, so that nothing they throw can unwind
     // through Qt.
     connect(ui->Exit2, &QAction::triggered, this, [this] { Run(&TFrmMain::Exit2Click); });
-    connect(ui->About1, &QAction::triggered, this, [this] { Run(&TFrmMain::About1Click); });
+    // The About box is modal: it is shown from the event loop, so that whoever picked the entry
+    // (assistive technology across the bus among them) gets its answer while the box is up.
+    connect(
+        ui->About1, &QAction::triggered, this, [this] { Run(&TFrmMain::About1Click); },
+        Qt::QueuedConnection);
     connect(ui->OnlineManual1, &QAction::triggered, this,
             [this] { Run(&TFrmMain::OnlineManual1Click); });
     connect(ui->lbUrl, &LinkLabel::Clicked, this, [this] { Run(&TFrmMain::lbUrlClick); });
@@ -220,6 +257,13 @@ void TFrmMain::lbUrlClick()
 void TFrmMain::OnlineManual1Click()
 {
     OpenUrl(resources_->GetString(ProductText::OnlineManual), false);
+}
+
+void TFrmMain::OpenMenuBar()
+{
+    const QList<QAction *> menus = ui->MainMenu1->actions();
+    if (!menus.isEmpty())
+        ui->MainMenu1->setActiveAction(menus.first());
 }
 
 void TFrmMain::ConvertSource(StagedConversion::Direction direction)

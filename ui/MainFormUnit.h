@@ -58,10 +58,20 @@ public:
     void lbUrlClick();
     void OnlineManual1Click();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     using Action = void (TFrmMain::*)();
 
+    // The source region's smallest height, the splitter's limit.
+    static constexpr int DesignSourceMinimum = 100;
+    static constexpr int DesignStripHeight = 50;
+
+    void FitToFont();
+
     void ConnectHandlers();
+    void OpenMenuBar();
     void PickAction(ArrowButton *button, Action &current, const QString &caption, Action action);
     void Run(Action action);
     void ConvertSource(StagedConversion::Direction direction);
@@ -79,4 +89,5 @@ private:
     TAboutBox *aboutBox_ = nullptr;
     Action escapeAction_ = &TFrmMain::Escape;
     Action unescapeAction_ = &TFrmMain::UnEscape;
+    QSize designMinimum_;
 };

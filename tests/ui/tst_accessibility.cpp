@@ -1,6 +1,9 @@
 // The windows as assistive technology sees them through Qt's accessibility interface: every
-// control named, the panes after their captions, the action buttons after their current
-// caption and described, the links as links that their press action follows.
+// element named (hidden ones too) in the order it stands on the screen, the panes after their
+// captions, the action buttons after their current caption and described, with a press action
+// that runs them and a show-menu action that returns with the drop-down open, the links as
+// links that their press action follows, the About box's captions related to their texts.
+// tests/atspi drives the same across the real accessibility bus.
 
 #include "platform/LinkLabel.h"
 #include "tests/support/GuiDriver.h"
@@ -29,21 +32,24 @@ QAccessibleInterface *Accessible(QWidget *widget)
     return accessible && accessible->isValid() ? accessible : nullptr;
 }
 
-// Every control below an accessible object, as assistive technology walks the tree.
-void CollectControls(QAccessibleInterface *node, QList<QAccessibleInterface *> &controls)
+// Everything below an accessible object, shown or hidden, in the order assistive technology
+// walks the tree.
+void CollectNodes(QAccessibleInterface *node, QList<QAccessibleInterface *> &nodes)
 {
-    static const QList<QAccessible::Role> controlRoles = {
-        QAccessible::PushButton,   QAccessible::ButtonMenu, QAccessible::ButtonDropDown,
-        QAccessible::EditableText, QAccessible::Link,       QAccessible::CheckBox,
-        QAccessible::MenuItem,     QAccessible::Graphic};
     for (int i = 0; i < node->childCount(); ++i) {
         QAccessibleInterface *child = node->child(i);
-        if (!child || child->state().invisible)
+        if (!child)
             continue;
-        if (controlRoles.contains(child->role()))
-            controls << child;
-        CollectControls(child, controls);
+        nodes << child;
+        CollectNodes(child, nodes);
     }
+}
+
+QList<QAccessibleInterface *> Nodes(QAccessibleInterface *root)
+{
+    QList<QAccessibleInterface *> nodes;
+    CollectNodes(root, nodes);
+    return nodes;
 }
 
 } // namespace
@@ -58,11 +64,14 @@ private slots:
 
     void namesRolesAndDescriptions_data();
     void namesRolesAndDescriptions();
-    void everyControlIsNamed_data();
-    void everyControlIsNamed();
+    void everythingIsNamed_data();
+    void everythingIsNamed();
+    void sourceComesBeforeOutput();
     void buttonIsNamedAfterItsMode_data();
     void buttonIsNamedAfterItsMode();
-    void buttonMenuOpensFromItsAction();
+    void buttonPressRunsCurrentAction();
+    void buttonMenuOpensWithoutWaiting();
+    void aboutCaptionsLabelTheirTexts();
     void linksFollowTheirPressAction_data();
     void linksFollowTheirPressAction();
 
@@ -145,27 +154,55 @@ void TestAccessibility::namesRolesAndDescriptions()
                  qPrintable(accessible->text(QAccessible::Description)));
 }
 
-void TestAccessibility::everyControlIsNamed_data()
+void TestAccessibility::everythingIsNamed_data()
 {
     QTest::addColumn<QString>("window");
     QTest::newRow("main window") << "main";
     QTest::newRow("About box") << "about";
 }
 
-void TestAccessibility::everyControlIsNamed()
+void TestAccessibility::everythingIsNamed()
 {
     QFETCH(QString, window);
 
     QAccessibleInterface *root = Accessible(WindowNamed(window));
     QVERIFY(root);
     QVERIFY(!root->text(QAccessible::Name).isEmpty());
-    QList<QAccessibleInterface *> controls;
-    CollectControls(root, controls);
+    const QList<QAccessibleInterface *> nodes = Nodes(root);
     // The walk reaches the window's controls at all: both panes and buttons, or the links.
-    QVERIFY(controls.size() >= 4);
-    for (QAccessibleInterface *control : controls)
-        QVERIFY2(!control->text(QAccessible::Name).trimmed().isEmpty(),
-                 qPrintable(control->object()->objectName() + " has no accessible name"));
+    QVERIFY(nodes.size() >= 8);
+    // Plain containers (clients) only lay out their children; everything else has a role and
+    // a name, the helpers that show only while a pane fills included.
+    for (QAccessibleInterface *node : nodes) {
+        const QString what = node->object() ? node->object()->metaObject()->className() +
+                                                  QStringLiteral(" ") + node->object()->objectName()
+                                            : QStringLiteral("an element");
+        QVERIFY2(node->role() != QAccessible::NoRole, qPrintable(what + " has no role"));
+        if (node->role() != QAccessible::Client)
+            QVERIFY2(!node->text(QAccessible::Name).trimmed().isEmpty(),
+                     qPrintable(what + " has no accessible name"));
+    }
+}
+
+void TestAccessibility::sourceComesBeforeOutput()
+{
+    // The panes in the order they stand, with the splitter's handle between them as a
+    // separator.
+    QStringList panes;
+    QList<QAccessible::Role> splitterParts;
+    for (QAccessibleInterface *node : Nodes(Accessible(&w_->window))) {
+        if (node->role() == QAccessible::EditableText)
+            panes << node->text(QAccessible::Name);
+        if (node->role() == QAccessible::Splitter)
+            for (int i = 0; i < node->childCount(); ++i) {
+                splitterParts << node->child(i)->role();
+                QCOMPARE(node->indexOfChild(node->child(i)), i);
+                QCOMPARE(node->child(i)->parent()->object(), node->object());
+            }
+    }
+    QCOMPARE(panes, QStringList({"Source text", "Output text"}));
+    QCOMPARE(splitterParts.size(), 3);
+    QCOMPARE(splitterParts[1], QAccessible::Separator);
 }
 
 void TestAccessibility::buttonIsNamedAfterItsMode_data()
@@ -194,21 +231,72 @@ void TestAccessibility::buttonIsNamedAfterItsMode()
     QCOMPARE(accessible->text(QAccessible::Name), name);
 }
 
-void TestAccessibility::buttonMenuOpensFromItsAction()
+void TestAccessibility::buttonPressRunsCurrentAction()
 {
-    // A screen reader opens the drop-down through the button's own action; the entry it picks
-    // there switches the mode and runs it, as a click would.
+    // A screen reader presses the button; it runs the current action, as a click does, and the
+    // focus stays where it was.
     w_->source()->SetText("<a>");
-    QAccessibleInterface *accessible = Accessible(w_->button("btnEscape"));
+    w_->source()->setFocus();
+    QCOMPARE(w_->window.focusWidget(), w_->source());
+    QAccessibleInterface *accessible = Accessible(w_->button("btnUnescape"));
     QVERIFY(accessible && accessible->actionInterface());
-    const QString showMenu = QAccessibleActionInterface::showMenuAction();
-    QVERIFY(accessible->actionInterface()->actionNames().contains(showMenu));
+    QCOMPARE(accessible->actionInterface()->actionNames(),
+             QStringList({QAccessibleActionInterface::pressAction(),
+                          QAccessibleActionInterface::showMenuAction()}));
+    QVERIFY(!accessible->state().focusable);
 
-    ClickNextMenuEntry("EscapeCopy1");
-    accessible->actionInterface()->doAction(showMenu);
+    w_->action("EscapeCopy1")->trigger();
+    w_->output()->SetText("typed");
+    accessible = Accessible(w_->button("btnEscape"));
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_COMPARE(w_->output()->Text(), "&lt;a&gt;");
     QCOMPARE(ClipboardText(), "&lt;a&gt;");
-    QCOMPARE(accessible->text(QAccessible::Name), "Escape & Copy");
+    QCOMPARE(w_->window.focusWidget(), w_->source());
+}
+
+void TestAccessibility::buttonMenuOpensWithoutWaiting()
+{
+    // The show-menu action comes back with the drop-down open and nothing run; the drop-down is
+    // the button's child, and the entry picked there switches the mode, runs it and closes it.
+    w_->source()->SetText("&lt;a&gt;");
+    ArrowButton *button = w_->button("btnUnescape");
+    QAccessibleInterface *accessible = Accessible(button);
+    QVERIFY(accessible && accessible->actionInterface());
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_COMPARE(QApplication::activePopupWidget(), button->menu());
+    QCOMPARE(button->menu()->pos(), button->mapToGlobal(QPoint(0, button->height())));
+    QVERIFY(w_->output()->Text().isEmpty());
+    QCOMPARE(accessible->childCount(), 1);
+    QAccessibleInterface *menu = accessible->child(0);
+    QCOMPARE(menu->object(), button->menu());
+    QCOMPARE(menu->role(), QAccessible::PopupMenu);
+
+    QAccessibleInterface *entry = nullptr;
+    for (int i = 0; i < menu->childCount(); ++i)
+        if (menu->child(i)->text(QAccessible::Name) == QLatin1String("Unescape & Copy"))
+            entry = menu->child(i);
+    QVERIFY(entry && entry->actionInterface());
+    entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(w_->output()->Text(), "<a>");
+    QCOMPARE(ClipboardText(), "<a>");
+    QCOMPARE(accessible->text(QAccessible::Name), "Unescape & Copy");
+    QTRY_VERIFY(!button->menu()->isVisible());
+}
+
+void TestAccessibility::aboutCaptionsLabelTheirTexts()
+{
+    for (auto [caption, text] :
+         {std::pair{"Label1", "lbVersion"}, {"Label2", "lbUrl"}, {"Label3", "lbEmail"}}) {
+        QAccessibleInterface *label = Accessible(Find(&w_->aboutBox, caption));
+        QAccessibleInterface *labelled = Accessible(Find(&w_->aboutBox, text));
+        QVERIFY(label && labelled);
+        const auto labels = label->relations(QAccessible::Labelled);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->object(), labelled->object());
+        const auto labelledBy = labelled->relations(QAccessible::Label);
+        QCOMPARE(labelledBy.size(), 1);
+        QCOMPARE(labelledBy.first().first->object(), label->object());
+    }
 }
 
 void TestAccessibility::linksFollowTheirPressAction_data()

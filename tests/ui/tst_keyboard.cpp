@@ -33,6 +33,8 @@ class TestKeyboard : public QObject
 private slots:
     void wholeSessionFromTheKeyboard();
     void mainMenuMnemonicsAreDistinct();
+    void f10OpensTheMenuBar_data();
+    void f10OpensTheMenuBar();
     void aboutBoxKeepsTheFocusOnOk();
 };
 
@@ -110,6 +112,50 @@ void TestKeyboard::aboutBoxKeepsTheFocusOnOk()
     QCOMPARE(w.aboutBox.exec(), int(QDialog::Accepted));
     QVERIFY(okFocused);
     QVERIFY(okAfterTab);
+}
+
+void TestKeyboard::f10OpensTheMenuBar_data()
+{
+    QTest::addColumn<bool>("fromOutput"); // F10 pressed in the output pane, not the source pane
+    QTest::newRow("from the source pane") << false;
+    QTest::newRow("from the output pane") << true;
+}
+
+void TestKeyboard::f10OpensTheMenuBar()
+{
+    QFETCH(bool, fromOutput);
+
+    // F10 gives the keyboard to the menu bar with its first menu open; the arrow keys walk the
+    // menus, Esc closes them and gives the keyboard back to the pane it came from.
+    Window w;
+    w.Show();
+    w.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    MemoEdit *pane = fromOutput ? w.output() : w.source();
+    pane->setFocus();
+    QCOMPARE(QApplication::focusWidget(), pane);
+    QMenuBar *bar = w.window.menuBar();
+
+    QTest::keyClick(pane, Qt::Key_F10);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QCOMPARE(bar->activeAction(), bar->actions().first());
+    QCOMPARE(QApplication::activePopupWidget(), bar->actions().first()->menu());
+    QVERIFY(pane->toPlainText().isEmpty()); // the key typed nothing
+
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+    QCOMPARE(bar->activeAction(), bar->actions().last());
+    QTRY_COMPARE(QApplication::activePopupWidget(), bar->actions().last()->menu());
+
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    if (QApplication::focusWidget() == bar) // a style that keeps the bar in keyboard mode
+        QTest::keyClick(bar, Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), pane);
+    QVERIFY(!bar->activeAction());
+
+    // The pane takes typing again.
+    QTest::keyClicks(QApplication::focusWidget(), "x");
+    QCOMPARE(pane->toPlainText(), "x");
 }
 
 int RunKeyboardTests(int argc, char **argv)

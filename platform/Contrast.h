@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+
+class QPalette;
+
+// Text colours that stay legible on whatever background the palette gives: the contrast ratio
+// of two colours as the WCAG defines it (1:1 for equal colours up to 21:1 for black on white),
+// and shades of a colour that reach a given ratio.
+namespace Contrast {
+
+// The contrast that normal-sized text needs (WCAG AA).
+inline constexpr double TextRatio = 4.5;
+
+// The ratio of the lighter colour's relative luminance to the darker one's, each plus 0.05.
+double Ratio(const QColor &a, const QColor &b);
+
+// The colour itself when it reaches the ratio against the background; otherwise the shade of
+// it closest to it (same hue and saturation, lightness moved away from the background's) that
+// does. When no shade does, the one that comes closest.
+QColor LegibleShade(const QColor &colour, const QColor &background, double ratio = TextRatio);
+
+// A link's colour for text drawn on the palette's window colour: the palette's own link colour
+// when that is a blue, otherwise classic blue, either in its legible shade.
+QColor LinkColour(const QPalette &palette);
+
+// The colour for text of the given colour drawn on the palette's window colour.
+QColor TextColour(const QColor &colour, const QPalette &palette);
+
+} // namespace Contrast
