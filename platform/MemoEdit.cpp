@@ -11,10 +11,14 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <optional>
+
 namespace {
 
-// Texts up to this size go in at once and can be undone; larger ones fill in stages.
+// Texts up to this size go in at once; larger ones fill in stages.
 constexpr qsizetype UndoableInsert = 64 * 1024;
+// From this size on, what Qt does to a text in one go shows the busy cursor.
+constexpr int BusyLength = 256 * 1024;
 
 // A text that is whole from the start.
 class WholeText : public GrowingText
@@ -110,6 +114,9 @@ QMimeData *MemoEdit::createMimeDataFromSelection() const
 {
     auto *data = new QMimeData;
     const QTextCursor cursor = textCursor();
+    std::optional<BusyCursor> busy;
+    if (cursor.selectionEnd() - cursor.selectionStart() > BusyLength)
+        busy.emplace();
     data->setText(
         SelectsEverything() ? Text() : Read(cursor.selectionStart(), cursor.selectionEnd(), false));
     return data;
@@ -197,6 +204,12 @@ void MemoEdit::keyPressEvent(QKeyEvent *event)
     }
     if (MovesOverDisplayLines(event))
         return;
+    // Undo, redo and edits of a large selection take a while on a large text.
+    std::optional<BusyCursor> busy;
+    if (((event == QKeySequence::Undo || event == QKeySequence::Redo) &&
+         document()->characterCount() > BusyLength) ||
+        (cursor.selectionEnd() - cursor.selectionStart() > BusyLength && TypingKeys::Edits(*event)))
+        busy.emplace();
     QPlainTextEdit::keyPressEvent(event);
 }
 

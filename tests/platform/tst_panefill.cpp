@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <optional>
+
 using namespace PaneTexts;
 
 class TestPaneFill : public QObject
@@ -182,8 +184,18 @@ void TestPaneFill::largePasteIntoText()
         QCOMPARE(memo_->Text(), before);
         return;
     }
-    // Undo takes the paste back whole, redo puts it in again.
-    memo_->undo();
+    // Undo takes the paste back whole, with the busy cursor while it lasts; redo puts it in
+    // again.
+    std::optional<Qt::CursorShape> shape;
+    const auto seen = connect(memo_->document(), &QTextDocument::contentsChanged, [&] {
+        if (!shape)
+            shape = QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape()
+                                                      : Qt::ArrowCursor;
+    });
+    QTest::keyClick(memo_.get(), Qt::Key_Z, Qt::ControlModifier);
+    disconnect(seen);
+    QCOMPARE(shape, std::optional(Qt::WaitCursor));
+    QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(memo_->Text(), before);
     memo_->redo();
     QCOMPARE(memo_->Text(), expected);
