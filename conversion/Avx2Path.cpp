@@ -8,6 +8,10 @@
 
 #include <immintrin.h>
 
+#if defined(__AVX512F__)
+#error "the AVX2 path is compiled for AVX-512 too: it would need more than its dispatch checks"
+#endif
+
 namespace {
 
 __m256i Load(const void *p) noexcept
@@ -126,8 +130,8 @@ std::size_t EscapedLength16(const char16_t *p, const char16_t *end) noexcept
 } // namespace
 
 const ConversionKernels Avx2Kernels = {
-    EscapedLength8,    EscapedLength16,   Escape<ByteOps>, Escape<WideOps>,
-    UnEscape<ByteOps>, UnEscape<WideOps>, nullptr,         nullptr,
+    InstructionSet::Avx2, EscapedLength8,    EscapedLength16, Escape<ByteOps>, Escape<WideOps>,
+    UnEscape<ByteOps>,    UnEscape<WideOps>, nullptr,         nullptr,
 };
 
 #endif

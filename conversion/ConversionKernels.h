@@ -12,12 +12,17 @@
 // the input. Unescaping stores whole blocks, so it may write up to UnEscapeScratch units past
 // the end of its result (never past last - first).
 
+#include "conversion/InstructionSet.h"
+
 #include <cstddef>
 
 inline constexpr std::size_t UnEscapeScratch = 64;
 
 struct ConversionKernels
 {
+    // The instruction set this table's routines are compiled for: what the dispatch must have
+    // seen the processor run before it hands the table out.
+    InstructionSet set;
     std::size_t (*escapedLength8)(const char *first, const char *last) noexcept;
     std::size_t (*escapedLength16)(const char16_t *first, const char16_t *last) noexcept;
     char *(*escape8)(const char *first, const char *last, char *out) noexcept;

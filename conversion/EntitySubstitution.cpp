@@ -1,5 +1,6 @@
 #include "conversion/EntitySubstitution.h"
 
+#include "conversion/BaselineInstructions.h"
 #include "conversion/ConversionKernels.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "conversion/InstructionSet.h"
 
+#include "conversion/BaselineInstructions.h"
 #include "conversion/ConversionKernels.h"
 
 #include <algorithm>

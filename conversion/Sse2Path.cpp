@@ -2,6 +2,7 @@
 
 #if defined(PALVERN_X86_PATHS)
 
+#include "conversion/BaselineInstructions.h"
 #include "conversion/BlockConversion.h"
 #include "conversion/ConversionKernels.h"
 
@@ -140,8 +141,8 @@ std::size_t EscapedLength16(const char16_t *p, const char16_t *end) noexcept
 } // namespace
 
 const ConversionKernels Sse2Kernels = {
-    EscapedLength8,    EscapedLength16,   Escape<ByteOps>, Escape<WideOps>,
-    UnEscape<ByteOps>, UnEscape<WideOps>, nullptr,         nullptr,
+    InstructionSet::Sse2, EscapedLength8,    EscapedLength16, Escape<ByteOps>, Escape<WideOps>,
+    UnEscape<ByteOps>,    UnEscape<WideOps>, nullptr,         nullptr,
 };
 
 #endif

@@ -1,3 +1,4 @@
+#include "conversion/ConversionKernels.h"
 #include "conversion/EntitySubstitution.h"
 #include "conversion/InstructionSet.h"
 #include "tests/support/ConversionChecks.h"
@@ -17,6 +18,12 @@ using namespace ConversionChecks;
 Q_DECLARE_METATYPE(Direction)
 Q_DECLARE_METATYPE(Source)
 Q_DECLARE_METATYPE(InstructionSet)
+
+// A failed comparison names the paths, not their numbers.
+char *toString(InstructionSet set)
+{
+    return qstrdup(InstructionSetName(set));
+}
 
 namespace {
 
@@ -83,7 +90,11 @@ class TestEntitySubstitution : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { initialPath = ActiveInstructionSet(); }
+    void initTestCase()
+    {
+        initialPath = ActiveInstructionSet();
+        initialTable = ActiveKernels().set;
+    }
     void cleanup() { ForceInstructionSet(initialPath); }
 
     void edgeCases_data();
@@ -94,11 +105,12 @@ private slots:
     void roundTripGivesTheText();
     void piecesAtEveryBlockOffset_data();
     void piecesAtEveryBlockOffset();
-    void pathsCanBeForcedOneByOne();
+    void forcingAPathMakesItsTableActive();
     void unavailablePathIsRefused();
 
 private:
     InstructionSet initialPath = InstructionSet::Scalar;
+    InstructionSet initialTable = InstructionSet::Scalar;
 };
 
 void TestEntitySubstitution::edgeCases_data()
@@ -243,14 +255,20 @@ void TestEntitySubstitution::piecesAtEveryBlockOffset()
     QVERIFY2(inUtf16.isEmpty(), ("UTF-16, " + inUtf16).constData());
 }
 
-void TestEntitySubstitution::pathsCanBeForcedOneByOne()
+void TestEntitySubstitution::forcingAPathMakesItsTableActive()
 {
+    // What runs is the table the routines call, not the name the dispatch reports: a table of
+    // a wider instruction set handed out for a narrower one would crash the processors that
+    // lack it, and agree with the oracle everywhere else.
     const std::vector<InstructionSet> supported = SupportedInstructionSets();
     QVERIFY(!supported.empty());
     QCOMPARE(supported.front(), InstructionSet::Scalar);
+    QCOMPARE(initialPath, supported.back());
+    QCOMPARE(initialTable, supported.back());
     for (const InstructionSet set : supported) {
         ForceInstructionSet(set);
         QCOMPARE(ActiveInstructionSet(), set);
+        QCOMPARE(ActiveKernels().set, set);
     }
 }
 
@@ -261,6 +279,7 @@ void TestEntitySubstitution::unavailablePathIsRefused()
     ForceInstructionSet(InstructionSet::Scalar);
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ForceInstructionSet(missing));
     QCOMPARE(ActiveInstructionSet(), InstructionSet::Scalar);
+    QCOMPARE(ActiveKernels().set, InstructionSet::Scalar);
     QCOMPARE(EscapeString(std::string_view("<")), std::string("&lt;"));
 }
 
