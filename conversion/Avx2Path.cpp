@@ -92,6 +92,11 @@ struct WideOps
         Store(out, a);
         Store(out + 16, b);
     }
+    static bool BelowByteLimit(const char16_t *p) noexcept
+    {
+        return _mm256_testz_si256(_mm256_or_si256(Load(p), Load(p + 16)),
+                                  _mm256_set1_epi16(static_cast<short>(0xFF00))) != 0;
+    }
 };
 
 // Sums the growth bytes of blocks of 32 in four 64-bit lanes; the scalar path counts the rest.

@@ -9,6 +9,7 @@
 //   static std::uint64_t EscapeMask(const Char *); // bit i: unit i of the block needs escaping
 //   static std::uint64_t AmpMask(const Char *);    // bit i: unit i of the block is '&'
 //   static void Copy(Char *out, const Char *);     // copies one whole block
+//   static bool BelowByteLimit(const char16_t *);  // UTF-16 only: every unit of the block < 256
 //
 // A block is read and written as a whole; only the bits of the masks decide what is kept.
 // The loops stop while at least two blocks remain, so that every whole-block load, store and
@@ -38,6 +39,19 @@ template <typename T> T LoadWord(const void *p) noexcept
 inline unsigned LowestBit(std::uint64_t mask) noexcept
 {
     return static_cast<unsigned>(__builtin_ctzll(mask));
+}
+
+inline unsigned CountBits(std::uint64_t mask) noexcept
+{
+#if defined(__x86_64__) && !defined(__POPCNT__)
+    // The baseline has no popcnt instruction, and the library's function is a call per block.
+    mask -= (mask >> 1) & 0x5555555555555555u;
+    mask = (mask & 0x3333333333333333u) + ((mask >> 2) & 0x3333333333333333u);
+    mask = (mask + (mask >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<unsigned>((mask * 0x0101010101010101u) >> 56);
+#else
+    return static_cast<unsigned>(__builtin_popcountll(mask));
+#endif
 }
 
 // Writes the entity of c as a whole slot and returns the end of the entity, or returns out
@@ -89,10 +103,12 @@ inline Match MatchAt(const char16_t *amp) noexcept
 
 // Escapes the block at p one unit at a time without a branch on the text: every unit stores a
 // whole slot (itself, or its entity) and the output moves on by the slot's real length. For
-// blocks dense in special units, where finding them one by one costs more.
-inline char *ExpandBlock(const char *p, std::size_t width, char *out) noexcept
+// blocks dense in special units, where finding them one by one costs more. Unrolled: a loop of
+// a few dozen turns ends in a mispredicted branch on many processors.
+template <std::size_t Width> char *ExpandBlock(const char *p, char *out) noexcept
 {
-    for (std::size_t i = 0; i < width; ++i) {
+#pragma GCC unroll 64
+    for (std::size_t i = 0; i < Width; ++i) {
         const std::uint64_t slot = EntityTables::ByteSlots[static_cast<unsigned char>(p[i])];
         std::memcpy(out, &slot, sizeof slot);
         out += slot >> 56;
@@ -100,9 +116,10 @@ inline char *ExpandBlock(const char *p, std::size_t width, char *out) noexcept
     return out;
 }
 
-inline char16_t *ExpandBlock(const char16_t *p, std::size_t width, char16_t *out) noexcept
+template <std::size_t Width> char16_t *ExpandBlock(const char16_t *p, char16_t *out) noexcept
 {
-    for (std::size_t i = 0; i < width; ++i) {
+#pragma GCC unroll 64
+    for (std::size_t i = 0; i < Width; ++i) {
         const unsigned unit = p[i];
         // A unit from 256 up takes the slot of NUL, which stays itself, and its first unit is
         // then put right; the arithmetic keeps the compiler from branching on the text.
@@ -111,6 +128,20 @@ inline char16_t *ExpandBlock(const char16_t *p, std::size_t width, char16_t *out
                     EntityTables::EntitySlot * sizeof(char16_t));
         out[0] = static_cast<char16_t>(unit + EntityTables::FirstUnitCorrection[index]);
         out += EntityTables::Replacements[index].length;
+    }
+    return out;
+}
+
+// The same for a block of UTF-16 units all below 256, the common case, where each unit's low
+// byte indexes the slots directly and the slot itself gives the length.
+template <std::size_t Width> char16_t *ExpandByteBlock(const char16_t *p, char16_t *out) noexcept
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(p);
+#pragma GCC unroll 64
+    for (std::size_t i = 0; i < Width; ++i) {
+        const auto &slot = EntityTables::WideSlots[bytes[2 * i]]; // the low byte, little-endian
+        std::memcpy(out, slot.data(), EntityTables::EntitySlot * sizeof(char16_t));
+        out += slot[EntityTables::EntitySlot - 1];
     }
     return out;
 }
@@ -134,7 +165,7 @@ typename Ops::Char *EscapeBlocks(const typename Ops::Char *&p, const typename Op
     static_assert(DenseBlock<Ops> >= SparseBlock);
     while (static_cast<std::size_t>(end - p) >= 2 * W) {
         std::uint64_t mask = Ops::EscapeMask(p);
-        const auto specials = static_cast<unsigned>(__builtin_popcountll(mask));
+        const unsigned specials = CountBits(mask);
         if (specials <= SparseBlock) {
             // The runs and the entities in turn: the block from where the last special unit
             // ended is copied whole (only the run up to the next is kept), then the entity. A
@@ -155,7 +186,11 @@ typename Ops::Char *EscapeBlocks(const typename Ops::Char *&p, const typename Op
             continue;
         }
         if (specials > DenseBlock<Ops>) {
-            out = ExpandBlock(p, W, out);
+            if constexpr (sizeof(Char) == 2) {
+                out = Ops::BelowByteLimit(p) ? ExpandByteBlock<W>(p, out) : ExpandBlock<W>(p, out);
+            } else {
+                out = ExpandBlock<W>(p, out);
+            }
             p += W;
             continue;
         }

@@ -107,6 +107,13 @@ struct WideOps
         Store(out + 16, c);
         Store(out + 24, d);
     }
+    static bool BelowByteLimit(const char16_t *p) noexcept
+    {
+        const __m128i all = _mm_or_si128(_mm_or_si128(Load(p), Load(p + 8)),
+                                         _mm_or_si128(Load(p + 16), Load(p + 24)));
+        const __m128i high = _mm_and_si128(all, _mm_set1_epi16(static_cast<short>(0xFF00)));
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF;
+    }
 };
 
 // Sums the growth bytes of blocks of 16 in two 64-bit lanes; the scalar path counts the rest.
