@@ -80,6 +80,16 @@ struct Match
     char character;
 };
 
+// The pattern's reference where hit, or '&' alone, by arithmetic: a select here becomes a
+// branch, which text with stray '&'s mispredicts.
+inline Match Matched(const EntityTables::ReferencePattern &p, bool hit) noexcept
+{
+    const std::size_t all = 0 - static_cast<std::size_t>(hit);
+    const auto character = static_cast<unsigned char>(p.character);
+    return {1 + ((p.length - std::size_t{1}) & all),
+            static_cast<char>('&' ^ ((character ^ '&') & static_cast<unsigned>(all)))};
+}
+
 // The reference at amp (an '&' with at least 8 readable code units from it), or a length of 1
 // and '&' itself when none of the five starts there. No branch depends on the text.
 inline Match MatchAt(const char *amp) noexcept
@@ -87,8 +97,7 @@ inline Match MatchAt(const char *amp) noexcept
     const auto word = LoadWord<std::uint64_t>(amp);
     const EntityTables::ReferencePattern &p = EntityTables::BytePatterns[EntityTables::ReferenceKey(
         static_cast<unsigned>(word >> 8), static_cast<unsigned>(word >> 16))];
-    const bool hit = (word & p.lowMask) == p.low;
-    return {hit ? p.length : std::size_t{1}, hit ? p.character : '&'};
+    return Matched(p, (word & p.lowMask) == p.low);
 }
 
 inline Match MatchAt(const char16_t *amp) noexcept
@@ -97,8 +106,7 @@ inline Match MatchAt(const char16_t *amp) noexcept
     const std::uint64_t high = LoadWord<std::uint32_t>(amp + 4);
     const EntityTables::ReferencePattern &p = EntityTables::WidePatterns[EntityTables::ReferenceKey(
         static_cast<unsigned>(low >> 16), static_cast<unsigned>(low >> 32))];
-    const bool hit = ((low & p.lowMask) == p.low) & ((high & p.highMask) == p.high);
-    return {hit ? p.length : std::size_t{1}, hit ? p.character : '&'};
+    return Matched(p, ((low & p.lowMask) == p.low) & ((high & p.highMask) == p.high));
 }
 
 // Escapes the block at p one unit at a time without a branch on the text: every unit stores a
@@ -214,17 +222,55 @@ typename Ops::Char *EscapeBlocks(const typename Ops::Char *&p, const typename Op
 // Copies the count units at from to out, where out may lie below from in the same text
 // (unescaping in place). A whole block is copied whenever that cannot overwrite input not yet
 // read; otherwise (the first few references of an in-place conversion) only the run moves.
-template <typename Ops>
+//
+// Once the output lies a whole block behind the input, or elsewhere, it stays so (references
+// only shrink): the loops then take Careful = false, and every copy is a whole block.
+template <typename Ops> bool Overlaps(const typename Ops::Char *out, const typename Ops::Char *from)
+{
+    const std::uintptr_t gap =
+        reinterpret_cast<std::uintptr_t>(from) - reinterpret_cast<std::uintptr_t>(out);
+    return gap < Ops::Width * sizeof(typename Ops::Char);
+}
+
+template <typename Ops, bool Careful = true>
 void CopyRun(typename Ops::Char *out, const typename Ops::Char *from, std::size_t count) noexcept
 {
     using Char = typename Ops::Char;
     const std::uintptr_t gap =
         reinterpret_cast<std::uintptr_t>(from) - reinterpret_cast<std::uintptr_t>(out);
-    if (gap >= Ops::Width * sizeof(Char)) {
+    if (!Careful || gap >= Ops::Width * sizeof(Char)) {
         Ops::Copy(out, from);
     } else if (gap != 0) {
         std::memmove(out, from, count * sizeof(Char));
     }
+}
+
+// Unescapes the block at p, whose '&'s are the bits of mask (at least one); returns the end of
+// the output and leaves p at the end of the block or of the reference that crosses it.
+template <typename Ops, bool Careful>
+typename Ops::Char *UnEscapeBlock(const typename Ops::Char *&p, std::uint64_t mask,
+                                  typename Ops::Char *out) noexcept
+{
+    using Char = typename Ops::Char;
+    const Char *const block = p;
+    do {
+        const Char *const amp = block + LowestBit(mask);
+        CopyRun<Ops, Careful>(out, p, static_cast<std::size_t>(amp - p));
+        out += amp - p;
+        const Match match = MatchAt(amp);
+        *out++ = static_cast<Char>(match.character);
+        p = amp + match.length;
+        // No reference holds a second '&', so the next '&' of the block always lies past this
+        // one's end: finding it does not wait for the match.
+        mask &= mask - 1;
+    } while (mask != 0);
+    const Char *const blockEnd = block + Ops::Width;
+    if (p < blockEnd) {
+        CopyRun<Ops, Careful>(out, p, static_cast<std::size_t>(blockEnd - p));
+        out += blockEnd - p;
+        p = blockEnd;
+    }
+    return out;
 }
 
 // Unescapes whole blocks from p on; returns the end of the output and leaves p where it
@@ -234,7 +280,6 @@ template <typename Ops>
 typename Ops::Char *UnEscapeBlocks(const typename Ops::Char *&p, const typename Ops::Char *end,
                                    typename Ops::Char *out) noexcept
 {
-    using Char = typename Ops::Char;
     constexpr std::size_t W = Ops::Width;
     static_assert(W >= EntityTables::EntitySlot, "the reference lookahead must stay in the text");
     while (static_cast<std::size_t>(end - p) >= 2 * W) {
@@ -245,23 +290,8 @@ typename Ops::Char *UnEscapeBlocks(const typename Ops::Char *&p, const typename 
             out += W;
             continue;
         }
-        const Char *const block = p;
-        do {
-            const Char *const amp = block + LowestBit(mask);
-            CopyRun<Ops>(out, p, static_cast<std::size_t>(amp - p));
-            out += amp - p;
-            const Match match = MatchAt(amp);
-            *out++ = static_cast<Char>(match.character);
-            p = amp + match.length;
-            // No reference holds a second '&', so the next '&' of the block always lies past
-            // this one's end: finding it does not wait for the match.
-            mask &= mask - 1;
-        } while (mask != 0);
-        if (p < block + W) {
-            CopyRun<Ops>(out, p, static_cast<std::size_t>(block + W - p));
-            out += (block + W) - p;
-            p = block + W;
-        }
+        out = Overlaps<Ops>(out, p) ? UnEscapeBlock<Ops, true>(p, mask, out)
+                                    : UnEscapeBlock<Ops, false>(p, mask, out);
     }
     return out;
 }
