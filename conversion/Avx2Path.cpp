@@ -65,6 +65,7 @@ struct ByteOps
 {
     using Char = char;
     static constexpr std::size_t Width = 32;
+    static constexpr unsigned UnitBits = 1;
     static std::uint64_t EscapeMask(const char *p) noexcept { return Bits(Specials(Load(p))); }
     static std::uint64_t AmpMask(const char *p) noexcept
     {
@@ -77,6 +78,7 @@ struct WideOps
 {
     using Char = char16_t;
     static constexpr std::size_t Width = 32;
+    static constexpr unsigned UnitBits = 1;
     static std::uint64_t EscapeMask(const char16_t *p) noexcept
     {
         return Bits(Specials(Narrow(p)));

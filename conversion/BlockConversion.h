@@ -6,10 +6,14 @@
 //
 //   using Char = char or char16_t;
 //   static constexpr std::size_t Width;          // code units a block holds, at most 64
+//   static constexpr unsigned UnitBits;          // bits of a mask for each unit: 1, or 4
 //   static std::uint64_t EscapeMask(const Char *); // bit i: unit i of the block needs escaping
 //   static std::uint64_t AmpMask(const Char *);    // bit i: unit i of the block is '&'
 //   static void Copy(Char *out, const Char *);     // copies one whole block
 //   static bool BelowByteLimit(const char16_t *);  // UTF-16 only: every unit of the block < 256
+//
+// With UnitBits 4 (NEON, whose comparisons narrow to four bits a unit), unit i is bit 4i + 3
+// and the other bits are clear.
 //
 // A block is read and written as a whole; only the bits of the masks decide what is kept.
 // The loops stop while at least two blocks remain, so that every whole-block load, store and
@@ -23,6 +27,7 @@
 #include "conversion/ConversionKernels.h"
 #include "conversion/EntityTables.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -39,6 +44,25 @@ template <typename T> T LoadWord(const void *p) noexcept
 inline unsigned LowestBit(std::uint64_t mask) noexcept
 {
     return static_cast<unsigned>(__builtin_ctzll(mask));
+}
+
+// The first unit of a block whose bit is set in mask (not 0).
+template <typename Ops> std::size_t LowestUnit(std::uint64_t mask) noexcept
+{
+    return LowestBit(mask) / Ops::UnitBits;
+}
+
+// The same, or Width where mask is 0: a bit above the block's mask when there is room for one,
+// else the full count of 64 zeros that std::countr_zero gives.
+template <typename Ops> std::size_t LowestUnitOrEnd(std::uint64_t mask) noexcept
+{
+    constexpr std::size_t Bits = Ops::Width * Ops::UnitBits;
+    static_assert(Bits <= 64);
+    if constexpr (Bits < 64) {
+        return LowestBit(mask | (std::uint64_t{1} << Bits)) / Ops::UnitBits;
+    } else {
+        return static_cast<std::size_t>(std::countr_zero(mask)) / Ops::UnitBits;
+    }
 }
 
 inline unsigned CountBits(std::uint64_t mask) noexcept
@@ -169,7 +193,6 @@ typename Ops::Char *EscapeBlocks(const typename Ops::Char *&p, const typename Op
 {
     using Char = typename Ops::Char;
     constexpr std::size_t W = Ops::Width;
-    static_assert(W < 64, "a bit above the block's mask marks 'no special unit'");
     static_assert(DenseBlock<Ops> >= SparseBlock);
     while (static_cast<std::size_t>(end - p) >= 2 * W) {
         std::uint64_t mask = Ops::EscapeMask(p);
@@ -182,7 +205,7 @@ typename Ops::Char *EscapeBlocks(const typename Ops::Char *&p, const typename Op
             std::size_t from = 0; // where in the block the next run starts
             Ops::Copy(out, p);
             for (unsigned k = 0; k < SparseBlock; ++k) {
-                const std::size_t at = LowestBit(mask | (std::uint64_t{1} << W));
+                const std::size_t at = LowestUnitOrEnd<Ops>(mask);
                 const std::size_t present = 0 - static_cast<std::size_t>(at < W);
                 out = PutEntitySlot(out + (at - from), p[at], present);
                 from = at + (present & 1);
@@ -206,7 +229,7 @@ typename Ops::Char *EscapeBlocks(const typename Ops::Char *&p, const typename Op
         // the special is kept), then its entity.
         const Char *const block = p;
         do {
-            const Char *const special = block + LowestBit(mask);
+            const Char *const special = block + LowestUnit<Ops>(mask);
             Ops::Copy(out, p);
             out = PutEntitySlot(out + (special - p), *special, ~std::size_t{0});
             p = special + 1;
@@ -254,7 +277,7 @@ typename Ops::Char *UnEscapeBlock(const typename Ops::Char *&p, std::uint64_t ma
     using Char = typename Ops::Char;
     const Char *const block = p;
     do {
-        const Char *const amp = block + LowestBit(mask);
+        const Char *const amp = block + LowestUnit<Ops>(mask);
         CopyRun<Ops, Careful>(out, p, static_cast<std::size_t>(amp - p));
         out += amp - p;
         const Match match = MatchAt(amp);

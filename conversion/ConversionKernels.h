@@ -40,12 +40,15 @@ extern const ConversionKernels ScalarKernels;
 std::size_t ScalarUnEscapedLength(const char *first, const char *last) noexcept;
 std::size_t ScalarUnEscapedLength(const char16_t *first, const char16_t *last) noexcept;
 
-// The vector paths, only where the build has them (PALVERN_X86_PATHS); each may only be used
-// once the processor is known to run its instructions.
+// The vector paths, only where the build has them (PALVERN_X86_PATHS, PALVERN_NEON_PATH); each
+// may only be used once the processor is known to run its instructions.
 #if defined(PALVERN_X86_PATHS)
 extern const ConversionKernels Sse2Kernels;
 extern const ConversionKernels Avx2Kernels;
 extern const ConversionKernels Avx512Kernels;
+#endif
+#if defined(PALVERN_NEON_PATH)
+extern const ConversionKernels NeonKernels;
 #endif
 
 // The table of the path in use (InstructionSet.cpp).

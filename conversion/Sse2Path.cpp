@@ -66,6 +66,7 @@ struct ByteOps
 {
     using Char = char;
     static constexpr std::size_t Width = 32;
+    static constexpr unsigned UnitBits = 1;
     static std::uint64_t EscapeMask(const char *p) noexcept
     {
         return Bits(Specials(Load(p)), Specials(Load(p + 16)));
@@ -87,6 +88,7 @@ struct WideOps
 {
     using Char = char16_t;
     static constexpr std::size_t Width = 32;
+    static constexpr unsigned UnitBits = 1;
     static std::uint64_t EscapeMask(const char16_t *p) noexcept
     {
         return Bits(Specials(Narrow(p)), Specials(Narrow(p + 16)));
