@@ -11,6 +11,7 @@
 //   static std::uint64_t AmpMask(const Char *);    // bit i: unit i of the block is '&'
 //   static void Copy(Char *out, const Char *);     // copies one whole block
 //   static bool BelowByteLimit(const char16_t *);  // UTF-16 only: every unit of the block < 256
+//   static Char *ExpandDense(const Char *, Char *); // optional: escapes a dense block its own way
 //
 // With UnitBits 4 (NEON, whose comparisons narrow to four bits a unit), unit i is bit 4i + 3
 // and the other bits are clear.
@@ -217,7 +218,9 @@ typename Ops::Char *EscapeBlocks(const typename Ops::Char *&p, const typename Op
             continue;
         }
         if (specials > DenseBlock<Ops>) {
-            if constexpr (sizeof(Char) == 2) {
+            if constexpr (requires { Ops::ExpandDense(p, out); }) {
+                out = Ops::ExpandDense(p, out);
+            } else if constexpr (sizeof(Char) == 2) {
                 out = Ops::BelowByteLimit(p) ? ExpandByteBlock<W>(p, out) : ExpandBlock<W>(p, out);
             } else {
                 out = ExpandBlock<W>(p, out);
