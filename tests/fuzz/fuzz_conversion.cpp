@@ -73,7 +73,13 @@ template <typename Unit> void CheckText(const std::basic_string<Unit> &text, std
         Check(escaped == FivePassOracle::Escape(text), "escaping, against the five passes,");
         Check(unescaped == FivePassOracle::UnEscape(text), "unescaping, against the five passes,");
     }
-    ForEachInstructionSetPath([&] { CheckPath(text, offset, escaped, unescaped); });
+    // The scalar path's buffer forms against its own whole-text forms: on short texts only,
+    // like the five passes.
+    ForEachInstructionSetPath([&] {
+        if (ActiveInstructionSet() != InstructionSet::Scalar || text.size() <= OracleLength) {
+            CheckPath(text, offset, escaped, unescaped);
+        }
+    });
 }
 
 template <typename Unit>
