@@ -105,6 +105,7 @@ private slots:
     void roundTripGivesTheText();
     void piecesAtEveryBlockOffset_data();
     void piecesAtEveryBlockOffset();
+    void largeTextsOnEveryPath();
     void forcingAPathMakesItsTableActive();
     void unavailablePathIsRefused();
 
@@ -253,6 +254,35 @@ void TestEntitySubstitution::piecesAtEveryBlockOffset()
     const QByteArray inUtf16 =
         FirstMismatchOnAnyPath([&] { return FirstMismatchAroundPiece(Utf16(piece)); });
     QVERIFY2(inUtf16.isEmpty(), ("UTF-16, " + inUtf16).constData());
+}
+
+void TestEntitySubstitution::largeTextsOnEveryPath()
+{
+    // Several megabytes: results this large get their memory advised before the first write,
+    // and long runs of dense and of sparse blocks follow each other.
+    QByteArray text;
+    const QByteArray dense = "<a href=\"x\">&amp;'\xC3\xA9'</a>&&<<>>\"\"";
+    const QByteArray sparse =
+        "Plain words and spaces, an \xC3\xA9 and a & or a < now and then.\r\n";
+    while (text.size() < 9 * 512 * 1024) {
+        text += dense.repeated(40) + sparse.repeated(40);
+    }
+    const std::string utf8 = Utf8(text);
+    const std::u16string utf16 = Utf16(text);
+    const QByteArray problem = FirstMismatchOnAnyPath([&] {
+        QByteArray found = Mismatch(Direction::Escape, utf8, FivePassOracle::Escape(utf8));
+        if (found.isEmpty()) {
+            found = Mismatch(Direction::Escape, utf16, FivePassOracle::Escape(utf16));
+        }
+        if (found.isEmpty() && UnEscapeString(EscapeString(utf16)) != utf16) {
+            found = "the UTF-16 text does not come back from escaping";
+        }
+        if (found.isEmpty()) {
+            found = Mismatch(Direction::UnEscape, utf8, FivePassOracle::UnEscape(utf8));
+        }
+        return found.left(300);
+    });
+    QVERIFY2(problem.isEmpty(), problem.constData());
 }
 
 void TestEntitySubstitution::forcingAPathMakesItsTableActive()
