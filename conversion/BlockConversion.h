@@ -105,16 +105,6 @@ struct Match
     char character;
 };
 
-// The pattern's reference where hit, or '&' alone, by arithmetic: a select here becomes a
-// branch, which text with stray '&'s mispredicts.
-inline Match Matched(const EntityTables::ReferencePattern &p, bool hit) noexcept
-{
-    const std::size_t all = 0 - static_cast<std::size_t>(hit);
-    const auto character = static_cast<unsigned char>(p.character);
-    return {1 + ((p.length - std::size_t{1}) & all),
-            static_cast<char>('&' ^ ((character ^ '&') & static_cast<unsigned>(all)))};
-}
-
 // The reference at amp (an '&' with at least 8 readable code units from it), or a length of 1
 // and '&' itself when none of the five starts there. No branch depends on the text.
 inline Match MatchAt(const char *amp) noexcept
@@ -122,7 +112,8 @@ inline Match MatchAt(const char *amp) noexcept
     const auto word = LoadWord<std::uint64_t>(amp);
     const EntityTables::ReferencePattern &p = EntityTables::BytePatterns[EntityTables::ReferenceKey(
         static_cast<unsigned>(word >> 8), static_cast<unsigned>(word >> 16))];
-    return Matched(p, (word & p.lowMask) == p.low);
+    const bool hit = (word & p.lowMask) == p.low;
+    return {hit ? p.length : std::size_t{1}, hit ? p.character : '&'};
 }
 
 inline Match MatchAt(const char16_t *amp) noexcept
@@ -131,7 +122,8 @@ inline Match MatchAt(const char16_t *amp) noexcept
     const std::uint64_t high = LoadWord<std::uint32_t>(amp + 4);
     const EntityTables::ReferencePattern &p = EntityTables::WidePatterns[EntityTables::ReferenceKey(
         static_cast<unsigned>(low >> 16), static_cast<unsigned>(low >> 32))];
-    return Matched(p, ((low & p.lowMask) == p.low) & ((high & p.highMask) == p.high));
+    const bool hit = ((low & p.lowMask) == p.low) & ((high & p.highMask) == p.high);
+    return {hit ? p.length : std::size_t{1}, hit ? p.character : '&'};
 }
 
 // Escapes the block at p one unit at a time without a branch on the text: every unit stores a
