@@ -8,8 +8,9 @@
 #include "conversion/ConversionKernels.h"
 
 const ConversionKernels Avx512Kernels = {
-    Avx512::EscapedLength, Avx512::EscapedLength, Avx512::Escape,          Avx512::Escape,
-    Avx512::UnEscape,      Avx512::UnEscape,      Avx512::UnEscapedLength, Avx512::UnEscapedLength,
+    InstructionSet::Avx512, Avx512::EscapedLength,   Avx512::EscapedLength,
+    Avx512::Escape,         Avx512::Escape,          Avx512::UnEscape,
+    Avx512::UnEscape,       Avx512::UnEscapedLength, Avx512::UnEscapedLength,
 };
 
 #endif

@@ -6,9 +6,15 @@
 //
 //   using Char = char or char16_t;
 //   static constexpr std::size_t Width;          // code units a block holds, at most 64
+//   static constexpr unsigned UnitBits;          // bits of a mask for each unit: 1, or 4
 //   static std::uint64_t EscapeMask(const Char *); // bit i: unit i of the block needs escaping
 //   static std::uint64_t AmpMask(const Char *);    // bit i: unit i of the block is '&'
 //   static void Copy(Char *out, const Char *);     // copies one whole block
+//   static bool BelowByteLimit(const char16_t *);  // UTF-16 only: every unit of the block < 256
+//   static Char *ExpandDense(const Char *, Char *); // optional: escapes a dense block its own way
+//
+// With UnitBits 4 (NEON, whose comparisons narrow to four bits a unit), unit i is bit 4i + 3
+// and the other bits are clear.
 //
 // A block is read and written as a whole; only the bits of the masks decide what is kept.
 // The loops stop while at least two blocks remain, so that every whole-block load, store and
@@ -22,6 +28,7 @@
 #include "conversion/ConversionKernels.h"
 #include "conversion/EntityTables.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -38,6 +45,38 @@ template <typename T> T LoadWord(const void *p) noexcept
 inline unsigned LowestBit(std::uint64_t mask) noexcept
 {
     return static_cast<unsigned>(__builtin_ctzll(mask));
+}
+
+// The first unit of a block whose bit is set in mask (not 0).
+template <typename Ops> std::size_t LowestUnit(std::uint64_t mask) noexcept
+{
+    return LowestBit(mask) / Ops::UnitBits;
+}
+
+// The same, or Width where mask is 0: a bit above the block's mask when there is room for one,
+// else the full count of 64 zeros that std::countr_zero gives.
+template <typename Ops> std::size_t LowestUnitOrEnd(std::uint64_t mask) noexcept
+{
+    constexpr std::size_t Bits = Ops::Width * Ops::UnitBits;
+    static_assert(Bits <= 64);
+    if constexpr (Bits < 64) {
+        return LowestBit(mask | (std::uint64_t{1} << Bits)) / Ops::UnitBits;
+    } else {
+        return static_cast<std::size_t>(std::countr_zero(mask)) / Ops::UnitBits;
+    }
+}
+
+inline unsigned CountBits(std::uint64_t mask) noexcept
+{
+#if defined(__x86_64__) && !defined(__POPCNT__)
+    // The baseline has no popcnt instruction, and the library's function is a call per block.
+    mask -= (mask >> 1) & 0x5555555555555555u;
+    mask = (mask & 0x3333333333333333u) + ((mask >> 2) & 0x3333333333333333u);
+    mask = (mask + (mask >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<unsigned>((mask * 0x0101010101010101u) >> 56);
+#else
+    return static_cast<unsigned>(__builtin_popcountll(mask));
+#endif
 }
 
 // Writes the entity of c as a whole slot and returns the end of the entity, or returns out
@@ -89,10 +128,12 @@ inline Match MatchAt(const char16_t *amp) noexcept
 
 // Escapes the block at p one unit at a time without a branch on the text: every unit stores a
 // whole slot (itself, or its entity) and the output moves on by the slot's real length. For
-// blocks dense in special units, where finding them one by one costs more.
-inline char *ExpandBlock(const char *p, std::size_t width, char *out) noexcept
+// blocks dense in special units, where finding them one by one costs more. Unrolled: a loop of
+// a few dozen turns ends in a mispredicted branch on many processors.
+template <std::size_t Width> char *ExpandBlock(const char *p, char *out) noexcept
 {
-    for (std::size_t i = 0; i < width; ++i) {
+#pragma GCC unroll 64
+    for (std::size_t i = 0; i < Width; ++i) {
         const std::uint64_t slot = EntityTables::ByteSlots[static_cast<unsigned char>(p[i])];
         std::memcpy(out, &slot, sizeof slot);
         out += slot >> 56;
@@ -100,9 +141,10 @@ inline char *ExpandBlock(const char *p, std::size_t width, char *out) noexcept
     return out;
 }
 
-inline char16_t *ExpandBlock(const char16_t *p, std::size_t width, char16_t *out) noexcept
+template <std::size_t Width> char16_t *ExpandBlock(const char16_t *p, char16_t *out) noexcept
 {
-    for (std::size_t i = 0; i < width; ++i) {
+#pragma GCC unroll 64
+    for (std::size_t i = 0; i < Width; ++i) {
         const unsigned unit = p[i];
         // A unit from 256 up takes the slot of NUL, which stays itself, and its first unit is
         // then put right; the arithmetic keeps the compiler from branching on the text.
@@ -111,6 +153,20 @@ inline char16_t *ExpandBlock(const char16_t *p, std::size_t width, char16_t *out
                     EntityTables::EntitySlot * sizeof(char16_t));
         out[0] = static_cast<char16_t>(unit + EntityTables::FirstUnitCorrection[index]);
         out += EntityTables::Replacements[index].length;
+    }
+    return out;
+}
+
+// The same for a block of UTF-16 units all below 256, the common case, where each unit's low
+// byte indexes the slots directly and the slot itself gives the length.
+template <std::size_t Width> char16_t *ExpandByteBlock(const char16_t *p, char16_t *out) noexcept
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(p);
+#pragma GCC unroll 64
+    for (std::size_t i = 0; i < Width; ++i) {
+        const auto &slot = EntityTables::WideSlots[bytes[2 * i]]; // the low byte, little-endian
+        std::memcpy(out, slot.data(), EntityTables::EntitySlot * sizeof(char16_t));
+        out += slot[EntityTables::EntitySlot - 1];
     }
     return out;
 }
@@ -130,11 +186,10 @@ typename Ops::Char *EscapeBlocks(const typename Ops::Char *&p, const typename Op
 {
     using Char = typename Ops::Char;
     constexpr std::size_t W = Ops::Width;
-    static_assert(W < 64, "a bit above the block's mask marks 'no special unit'");
     static_assert(DenseBlock<Ops> >= SparseBlock);
     while (static_cast<std::size_t>(end - p) >= 2 * W) {
         std::uint64_t mask = Ops::EscapeMask(p);
-        const auto specials = static_cast<unsigned>(__builtin_popcountll(mask));
+        const unsigned specials = CountBits(mask);
         if (specials <= SparseBlock) {
             // The runs and the entities in turn: the block from where the last special unit
             // ended is copied whole (only the run up to the next is kept), then the entity. A
@@ -143,7 +198,7 @@ typename Ops::Char *EscapeBlocks(const typename Ops::Char *&p, const typename Op
             std::size_t from = 0; // where in the block the next run starts
             Ops::Copy(out, p);
             for (unsigned k = 0; k < SparseBlock; ++k) {
-                const std::size_t at = LowestBit(mask | (std::uint64_t{1} << W));
+                const std::size_t at = LowestUnitOrEnd<Ops>(mask);
                 const std::size_t present = 0 - static_cast<std::size_t>(at < W);
                 out = PutEntitySlot(out + (at - from), p[at], present);
                 from = at + (present & 1);
@@ -155,7 +210,13 @@ typename Ops::Char *EscapeBlocks(const typename Ops::Char *&p, const typename Op
             continue;
         }
         if (specials > DenseBlock<Ops>) {
-            out = ExpandBlock(p, W, out);
+            if constexpr (requires { Ops::ExpandDense(p, out); }) {
+                out = Ops::ExpandDense(p, out);
+            } else if constexpr (sizeof(Char) == 2) {
+                out = Ops::BelowByteLimit(p) ? ExpandByteBlock<W>(p, out) : ExpandBlock<W>(p, out);
+            } else {
+                out = ExpandBlock<W>(p, out);
+            }
             p += W;
             continue;
         }
@@ -163,7 +224,7 @@ typename Ops::Char *EscapeBlocks(const typename Ops::Char *&p, const typename Op
         // the special is kept), then its entity.
         const Char *const block = p;
         do {
-            const Char *const special = block + LowestBit(mask);
+            const Char *const special = block + LowestUnit<Ops>(mask);
             Ops::Copy(out, p);
             out = PutEntitySlot(out + (special - p), *special, ~std::size_t{0});
             p = special + 1;
@@ -179,17 +240,55 @@ typename Ops::Char *EscapeBlocks(const typename Ops::Char *&p, const typename Op
 // Copies the count units at from to out, where out may lie below from in the same text
 // (unescaping in place). A whole block is copied whenever that cannot overwrite input not yet
 // read; otherwise (the first few references of an in-place conversion) only the run moves.
-template <typename Ops>
+//
+// Once the output lies a whole block behind the input, or elsewhere, it stays so (references
+// only shrink): the loops then take Careful = false, and every copy is a whole block.
+template <typename Ops> bool Overlaps(const typename Ops::Char *out, const typename Ops::Char *from)
+{
+    const std::uintptr_t gap =
+        reinterpret_cast<std::uintptr_t>(from) - reinterpret_cast<std::uintptr_t>(out);
+    return gap < Ops::Width * sizeof(typename Ops::Char);
+}
+
+template <typename Ops, bool Careful = true>
 void CopyRun(typename Ops::Char *out, const typename Ops::Char *from, std::size_t count) noexcept
 {
     using Char = typename Ops::Char;
     const std::uintptr_t gap =
         reinterpret_cast<std::uintptr_t>(from) - reinterpret_cast<std::uintptr_t>(out);
-    if (gap >= Ops::Width * sizeof(Char)) {
+    if (!Careful || gap >= Ops::Width * sizeof(Char)) {
         Ops::Copy(out, from);
     } else if (gap != 0) {
         std::memmove(out, from, count * sizeof(Char));
     }
+}
+
+// Unescapes the block at p, whose '&'s are the bits of mask (at least one); returns the end of
+// the output and leaves p at the end of the block or of the reference that crosses it.
+template <typename Ops, bool Careful>
+typename Ops::Char *UnEscapeBlock(const typename Ops::Char *&p, std::uint64_t mask,
+                                  typename Ops::Char *out) noexcept
+{
+    using Char = typename Ops::Char;
+    const Char *const block = p;
+    do {
+        const Char *const amp = block + LowestUnit<Ops>(mask);
+        CopyRun<Ops, Careful>(out, p, static_cast<std::size_t>(amp - p));
+        out += amp - p;
+        const Match match = MatchAt(amp);
+        *out++ = static_cast<Char>(match.character);
+        p = amp + match.length;
+        // No reference holds a second '&', so the next '&' of the block always lies past this
+        // one's end: finding it does not wait for the match.
+        mask &= mask - 1;
+    } while (mask != 0);
+    const Char *const blockEnd = block + Ops::Width;
+    if (p < blockEnd) {
+        CopyRun<Ops, Careful>(out, p, static_cast<std::size_t>(blockEnd - p));
+        out += blockEnd - p;
+        p = blockEnd;
+    }
+    return out;
 }
 
 // Unescapes whole blocks from p on; returns the end of the output and leaves p where it
@@ -199,7 +298,6 @@ template <typename Ops>
 typename Ops::Char *UnEscapeBlocks(const typename Ops::Char *&p, const typename Ops::Char *end,
                                    typename Ops::Char *out) noexcept
 {
-    using Char = typename Ops::Char;
     constexpr std::size_t W = Ops::Width;
     static_assert(W >= EntityTables::EntitySlot, "the reference lookahead must stay in the text");
     while (static_cast<std::size_t>(end - p) >= 2 * W) {
@@ -210,23 +308,8 @@ typename Ops::Char *UnEscapeBlocks(const typename Ops::Char *&p, const typename 
             out += W;
             continue;
         }
-        const Char *const block = p;
-        do {
-            const Char *const amp = block + LowestBit(mask);
-            CopyRun<Ops>(out, p, static_cast<std::size_t>(amp - p));
-            out += amp - p;
-            const Match match = MatchAt(amp);
-            *out++ = static_cast<Char>(match.character);
-            p = amp + match.length;
-            // No reference holds a second '&', so the next '&' of the block always lies past
-            // this one's end: finding it does not wait for the match.
-            mask &= mask - 1;
-        } while (mask != 0);
-        if (p < block + W) {
-            CopyRun<Ops>(out, p, static_cast<std::size_t>(block + W - p));
-            out += (block + W) - p;
-            p = block + W;
-        }
+        out = Overlaps<Ops>(out, p) ? UnEscapeBlock<Ops, true>(p, mask, out)
+                                    : UnEscapeBlock<Ops, false>(p, mask, out);
     }
     return out;
 }

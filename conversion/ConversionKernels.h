@@ -12,12 +12,17 @@
 // the input. Unescaping stores whole blocks, so it may write up to UnEscapeScratch units past
 // the end of its result (never past last - first).
 
+#include "conversion/InstructionSet.h"
+
 #include <cstddef>
 
 inline constexpr std::size_t UnEscapeScratch = 64;
 
 struct ConversionKernels
 {
+    // The instruction set this table's routines are compiled for: what the dispatch must have
+    // seen the processor run before it hands the table out.
+    InstructionSet set;
     std::size_t (*escapedLength8)(const char *first, const char *last) noexcept;
     std::size_t (*escapedLength16)(const char16_t *first, const char16_t *last) noexcept;
     char *(*escape8)(const char *first, const char *last, char *out) noexcept;
@@ -35,12 +40,15 @@ extern const ConversionKernels ScalarKernels;
 std::size_t ScalarUnEscapedLength(const char *first, const char *last) noexcept;
 std::size_t ScalarUnEscapedLength(const char16_t *first, const char16_t *last) noexcept;
 
-// The vector paths, only where the build has them (PALVERN_X86_PATHS); each may only be used
-// once the processor is known to run its instructions.
+// The vector paths, only where the build has them (PALVERN_X86_PATHS, PALVERN_NEON_PATH); each
+// may only be used once the processor is known to run its instructions.
 #if defined(PALVERN_X86_PATHS)
 extern const ConversionKernels Sse2Kernels;
 extern const ConversionKernels Avx2Kernels;
 extern const ConversionKernels Avx512Kernels;
+#endif
+#if defined(PALVERN_NEON_PATH)
+extern const ConversionKernels NeonKernels;
 #endif
 
 // The table of the path in use (InstructionSet.cpp).

@@ -1,6 +1,8 @@
 #include "conversion/EntitySubstitution.h"
 
+#include "conversion/BaselineInstructions.h"
 #include "conversion/ConversionKernels.h"
+#include "conversion/FreshMemory.h"
 
 #include <algorithm>
 
@@ -14,6 +16,17 @@ template <typename Char> const Char *End(std::basic_string_view<Char> text) noex
     return text.data() + text.size();
 }
 
+// A result of length units, for the routine to write over. A large one is advised before its
+// first touch (FreshMemory.h): filling it, not converting it, is what costs most.
+template <typename String> String FreshResult(std::size_t length)
+{
+    String result;
+    result.reserve(length);
+    AdviseFreshBlock(result.data(), length * sizeof(typename String::value_type));
+    result.resize(length);
+    return result;
+}
+
 } // namespace
 
 std::string EscapeString(std::string_view text)
@@ -21,7 +34,7 @@ std::string EscapeString(std::string_view text)
     const ConversionKernels &k = ActiveKernels();
     // The exact length first: the vector paths compute it at close to memory speed, and a
     // result sized exactly is never copied again.
-    std::string result(k.escapedLength8(text.data(), End(text)), '\0');
+    auto result = FreshResult<std::string>(k.escapedLength8(text.data(), End(text)));
     k.escape8(text.data(), End(text), result.data());
     return result;
 }
@@ -29,7 +42,7 @@ std::string EscapeString(std::string_view text)
 std::u16string EscapeString(std::u16string_view text)
 {
     const ConversionKernels &k = ActiveKernels();
-    std::u16string result(k.escapedLength16(text.data(), End(text)), u'\0');
+    auto result = FreshResult<std::u16string>(k.escapedLength16(text.data(), End(text)));
     k.escape16(text.data(), End(text), result.data());
     return result;
 }
@@ -50,7 +63,7 @@ std::size_t UnEscapeRoom(std::size_t (*count)(const Char *, const Char *) noexce
 std::string UnEscapeString(std::string_view text)
 {
     const ConversionKernels &k = ActiveKernels();
-    std::string result(UnEscapeRoom(k.unescapedLength8, text), '\0');
+    auto result = FreshResult<std::string>(UnEscapeRoom(k.unescapedLength8, text));
     char *end = k.unescape8(text.data(), End(text), result.data());
     result.resize(static_cast<std::size_t>(end - result.data()));
     return result;
@@ -59,7 +72,7 @@ std::string UnEscapeString(std::string_view text)
 std::u16string UnEscapeString(std::u16string_view text)
 {
     const ConversionKernels &k = ActiveKernels();
-    std::u16string result(UnEscapeRoom(k.unescapedLength16, text), u'\0');
+    auto result = FreshResult<std::u16string>(UnEscapeRoom(k.unescapedLength16, text));
     char16_t *end = k.unescape16(text.data(), End(text), result.data());
     result.resize(static_cast<std::size_t>(end - result.data()));
     return result;

@@ -154,6 +154,20 @@ constexpr std::array<std::array<char16_t, EntitySlot>, 256> MakeWideReplacements
 inline constexpr std::array<std::array<char16_t, EntitySlot>, 256> WideReplacements =
     MakeWideReplacements();
 
+// The same as whole slots for code units below 256, with the length of the replacement in the
+// slot's last unit (no entity needs more than seven), so that one table gives both.
+constexpr std::array<std::array<char16_t, EntitySlot>, 256> MakeWideSlots()
+{
+    std::array<std::array<char16_t, EntitySlot>, 256> table = MakeWideReplacements();
+    for (std::size_t c = 0; c < table.size(); ++c) {
+        table[c][EntitySlot - 1] = Replacements[c].length;
+    }
+    return table;
+}
+
+alignas(16) inline constexpr std::array<std::array<char16_t, EntitySlot>, 256> WideSlots =
+    MakeWideSlots();
+
 // What to add (modulo 2^16) to a code unit below 256 to get the first unit of its replacement:
 // '&' minus the unit for the five characters, 0 for the others.
 constexpr std::array<char16_t, 256> MakeFirstUnitCorrections()

@@ -1,5 +1,6 @@
 #include "conversion/InstructionSet.h"
 
+#include "conversion/BaselineInstructions.h"
 #include "conversion/ConversionKernels.h"
 
 #include <algorithm>
@@ -27,8 +28,12 @@ bool ProcessorRuns(InstructionSet set) noexcept
                __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
                __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi") &&
                __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+    default:
+        return false;
     }
-    return false;
+#elif defined(PALVERN_NEON_PATH)
+    // NEON is part of every AArch64 processor.
+    return set == InstructionSet::Scalar || set == InstructionSet::Neon;
 #else
     return set == InstructionSet::Scalar;
 #endif
@@ -45,6 +50,10 @@ const ConversionKernels &KernelsFor(InstructionSet set) noexcept
     case InstructionSet::Avx512:
         return Avx512Kernels;
 #endif
+#if defined(PALVERN_NEON_PATH)
+    case InstructionSet::Neon:
+        return NeonKernels;
+#endif
     default:
         return ScalarKernels;
     }
@@ -54,9 +63,10 @@ const ConversionKernels &KernelsFor(InstructionSet set) noexcept
 constexpr InstructionSet BuiltPaths[] = {
     InstructionSet::Scalar,
 #if defined(PALVERN_X86_PATHS)
-    InstructionSet::Sse2,
-    InstructionSet::Avx2,
-    InstructionSet::Avx512,
+    InstructionSet::Sse2,   InstructionSet::Avx2, InstructionSet::Avx512,
+#endif
+#if defined(PALVERN_NEON_PATH)
+    InstructionSet::Neon,
 #endif
 };
 
@@ -128,6 +138,8 @@ const char *InstructionSetName(InstructionSet set) noexcept
         return "avx2";
     case InstructionSet::Avx512:
         return "avx512";
+    case InstructionSet::Neon:
+        return "neon";
     }
     return "unknown";
 }

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-enum class InstructionSet { Scalar, Sse2, Avx2, Avx512 };
+enum class InstructionSet { Scalar, Sse2, Avx2, Avx512, Neon };
 
 // The paths that this build and this processor can run, Scalar first.
 std::vector<InstructionSet> SupportedInstructionSets();
@@ -20,5 +20,5 @@ InstructionSet ActiveInstructionSet() noexcept;
 // SupportedInstructionSets(); anything else throws std::invalid_argument.
 void ForceInstructionSet(InstructionSet set);
 
-// "scalar", "sse2", "avx2", "avx512".
+// "scalar", "sse2", "avx2", "avx512", "neon".
 const char *InstructionSetName(InstructionSet set) noexcept;

@@ -1,3 +1,4 @@
+#include "conversion/BaselineInstructions.h"
 #include "conversion/ConversionKernels.h"
 #include "conversion/EntityTables.h"
 
@@ -146,8 +147,15 @@ template <typename Char> std::size_t UnEscapedLength(const Char *p, const Char *
 
 // Counting costs about as much as unescaping here: the whole-text routine sizes by the input.
 const ConversionKernels ScalarKernels = {
-    EscapedLength<char>, EscapedLength<char16_t>, Escape<char>, Escape<char16_t>,
-    UnEscape<char>,      UnEscape<char16_t>,      nullptr,      nullptr,
+    InstructionSet::Scalar,
+    EscapedLength<char>,
+    EscapedLength<char16_t>,
+    Escape<char>,
+    Escape<char16_t>,
+    UnEscape<char>,
+    UnEscape<char16_t>,
+    nullptr,
+    nullptr,
 };
 
 std::size_t ScalarUnEscapedLength(const char *first, const char *last) noexcept

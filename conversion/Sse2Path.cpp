@@ -2,6 +2,7 @@
 
 #if defined(PALVERN_X86_PATHS)
 
+#include "conversion/BaselineInstructions.h"
 #include "conversion/BlockConversion.h"
 #include "conversion/ConversionKernels.h"
 
@@ -65,6 +66,7 @@ struct ByteOps
 {
     using Char = char;
     static constexpr std::size_t Width = 32;
+    static constexpr unsigned UnitBits = 1;
     static std::uint64_t EscapeMask(const char *p) noexcept
     {
         return Bits(Specials(Load(p)), Specials(Load(p + 16)));
@@ -86,6 +88,7 @@ struct WideOps
 {
     using Char = char16_t;
     static constexpr std::size_t Width = 32;
+    static constexpr unsigned UnitBits = 1;
     static std::uint64_t EscapeMask(const char16_t *p) noexcept
     {
         return Bits(Specials(Narrow(p)), Specials(Narrow(p + 16)));
@@ -105,6 +108,13 @@ struct WideOps
         Store(out + 8, b);
         Store(out + 16, c);
         Store(out + 24, d);
+    }
+    static bool BelowByteLimit(const char16_t *p) noexcept
+    {
+        const __m128i all = _mm_or_si128(_mm_or_si128(Load(p), Load(p + 8)),
+                                         _mm_or_si128(Load(p + 16), Load(p + 24)));
+        const __m128i high = _mm_and_si128(all, _mm_set1_epi16(static_cast<short>(0xFF00)));
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF;
     }
 };
 
@@ -140,8 +150,8 @@ std::size_t EscapedLength16(const char16_t *p, const char16_t *end) noexcept
 } // namespace
 
 const ConversionKernels Sse2Kernels = {
-    EscapedLength8,    EscapedLength16,   Escape<ByteOps>, Escape<WideOps>,
-    UnEscape<ByteOps>, UnEscape<WideOps>, nullptr,         nullptr,
+    InstructionSet::Sse2, EscapedLength8,    EscapedLength16, Escape<ByteOps>, Escape<WideOps>,
+    UnEscape<ByteOps>,    UnEscape<WideOps>, nullptr,         nullptr,
 };
 
 #endif

@@ -1,3 +1,4 @@
+#include "conversion/ConversionKernels.h"
 #include "conversion/EntitySubstitution.h"
 #include "conversion/InstructionSet.h"
 #include "tests/support/ConversionChecks.h"
@@ -17,6 +18,12 @@ using namespace ConversionChecks;
 Q_DECLARE_METATYPE(Direction)
 Q_DECLARE_METATYPE(Source)
 Q_DECLARE_METATYPE(InstructionSet)
+
+// A failed comparison names the paths, not their numbers.
+char *toString(InstructionSet set)
+{
+    return qstrdup(InstructionSetName(set));
+}
 
 namespace {
 
@@ -83,7 +90,11 @@ class TestEntitySubstitution : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { initialPath = ActiveInstructionSet(); }
+    void initTestCase()
+    {
+        initialPath = ActiveInstructionSet();
+        initialTable = ActiveKernels().set;
+    }
     void cleanup() { ForceInstructionSet(initialPath); }
 
     void edgeCases_data();
@@ -94,11 +105,13 @@ private slots:
     void roundTripGivesTheText();
     void piecesAtEveryBlockOffset_data();
     void piecesAtEveryBlockOffset();
-    void pathsCanBeForcedOneByOne();
+    void largeTextsOnEveryPath();
+    void forcingAPathMakesItsTableActive();
     void unavailablePathIsRefused();
 
 private:
     InstructionSet initialPath = InstructionSet::Scalar;
+    InstructionSet initialTable = InstructionSet::Scalar;
 };
 
 void TestEntitySubstitution::edgeCases_data()
@@ -243,14 +256,49 @@ void TestEntitySubstitution::piecesAtEveryBlockOffset()
     QVERIFY2(inUtf16.isEmpty(), ("UTF-16, " + inUtf16).constData());
 }
 
-void TestEntitySubstitution::pathsCanBeForcedOneByOne()
+void TestEntitySubstitution::largeTextsOnEveryPath()
 {
+    // Several megabytes: results this large get their memory advised before the first write,
+    // and long runs of dense and of sparse blocks follow each other.
+    QByteArray text;
+    const QByteArray dense = "<a href=\"x\">&amp;'\xC3\xA9'</a>&&<<>>\"\"";
+    const QByteArray sparse =
+        "Plain words and spaces, an \xC3\xA9 and a & or a < now and then.\r\n";
+    while (text.size() < 9 * 512 * 1024) {
+        text += dense.repeated(40) + sparse.repeated(40);
+    }
+    const std::string utf8 = Utf8(text);
+    const std::u16string utf16 = Utf16(text);
+    const QByteArray problem = FirstMismatchOnAnyPath([&] {
+        QByteArray found = Mismatch(Direction::Escape, utf8, FivePassOracle::Escape(utf8));
+        if (found.isEmpty()) {
+            found = Mismatch(Direction::Escape, utf16, FivePassOracle::Escape(utf16));
+        }
+        if (found.isEmpty() && UnEscapeString(EscapeString(utf16)) != utf16) {
+            found = "the UTF-16 text does not come back from escaping";
+        }
+        if (found.isEmpty()) {
+            found = Mismatch(Direction::UnEscape, utf8, FivePassOracle::UnEscape(utf8));
+        }
+        return found.left(300);
+    });
+    QVERIFY2(problem.isEmpty(), problem.constData());
+}
+
+void TestEntitySubstitution::forcingAPathMakesItsTableActive()
+{
+    // What runs is the table the routines call, not the name the dispatch reports: a table of
+    // a wider instruction set handed out for a narrower one would crash the processors that
+    // lack it, and agree with the oracle everywhere else.
     const std::vector<InstructionSet> supported = SupportedInstructionSets();
     QVERIFY(!supported.empty());
     QCOMPARE(supported.front(), InstructionSet::Scalar);
+    QCOMPARE(initialPath, supported.back());
+    QCOMPARE(initialTable, supported.back());
     for (const InstructionSet set : supported) {
         ForceInstructionSet(set);
         QCOMPARE(ActiveInstructionSet(), set);
+        QCOMPARE(ActiveKernels().set, set);
     }
 }
 
@@ -261,6 +309,7 @@ void TestEntitySubstitution::unavailablePathIsRefused()
     ForceInstructionSet(InstructionSet::Scalar);
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ForceInstructionSet(missing));
     QCOMPARE(ActiveInstructionSet(), InstructionSet::Scalar);
+    QCOMPARE(ActiveKernels().set, InstructionSet::Scalar);
     QCOMPARE(EscapeString(std::string_view("<")), std::string("&lt;"));
 }
 

@@ -1,5 +1,7 @@
-// Escape and unescape on arbitrary texts, checked against the literal five-pass form of the
-// rules, on UTF-8 bytes and on UTF-16 code units.
+// Escape and unescape on arbitrary texts, on UTF-8 bytes and on UTF-16 code units: every
+// instruction-set path against the scalar path, the tested reference, on every text, and the
+// scalar path against the literal five-pass form of the rules on short texts (the five passes
+// cost more than all the paths together, and long texts add nothing the short ones miss).
 //
 // The input's first byte chooses where in memory the text starts (so that every alignment of
 // the start is tried); the rest is the text. It is converted three ways: as bytes, as UTF-16
@@ -57,13 +59,27 @@ template <typename Unit>
 void CheckPath(const std::basic_string<Unit> &text, std::size_t offset,
                const std::basic_string<Unit> &escaped, const std::basic_string<Unit> &unescaped);
 
-// Checks every routine on the text, on every instruction-set path, against the oracle's
+// Texts up to this many code units are checked against the five passes too.
+constexpr std::size_t OracleLength = 512;
+
+// Checks every routine on the text, on every instruction-set path, against the scalar path's
 // results (worked out once: they do not depend on the path).
 template <typename Unit> void CheckText(const std::basic_string<Unit> &text, std::size_t offset)
 {
-    const std::basic_string<Unit> escaped = FivePassOracle::Escape(text);
-    const std::basic_string<Unit> unescaped = FivePassOracle::UnEscape(text);
-    ForEachInstructionSetPath([&] { CheckPath(text, offset, escaped, unescaped); });
+    ForceInstructionSet(InstructionSet::Scalar);
+    const std::basic_string<Unit> escaped = EscapeString(std::basic_string_view<Unit>(text));
+    const std::basic_string<Unit> unescaped = UnEscapeString(std::basic_string_view<Unit>(text));
+    if (text.size() <= OracleLength) {
+        Check(escaped == FivePassOracle::Escape(text), "escaping, against the five passes,");
+        Check(unescaped == FivePassOracle::UnEscape(text), "unescaping, against the five passes,");
+    }
+    // The scalar path's buffer forms against its own whole-text forms: on short texts only,
+    // like the five passes.
+    ForEachInstructionSetPath([&] {
+        if (ActiveInstructionSet() != InstructionSet::Scalar || text.size() <= OracleLength) {
+            CheckPath(text, offset, escaped, unescaped);
+        }
+    });
 }
 
 template <typename Unit>
