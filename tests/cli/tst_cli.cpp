@@ -27,6 +27,9 @@ QByteArray Reason(int error)
     return QByteArray(std::strerror(error));
 }
 
+// The one line after a usage error's message.
+const QByteArray kTryHelp = "Try 'palvern-cli --help' for more information.\n";
+
 QByteArray Usage()
 {
     const std::string_view usage = UsageText();
@@ -200,13 +203,13 @@ void TestCli::run_data()
         << QByteArray(kBeforeBoundary, 'a') + "\"b<" << nothing << 0;
 
     QTest::newRow("no mode") << QStringList{} << nothing << none << nothing
-                             << "palvern-cli: no mode given\n" + Usage() << 2;
+                             << "palvern-cli: no mode given\n" + kTryHelp << 2;
     QTest::newRow("an unknown mode")
         << QStringList{"encode", "plain.txt"} << nothing << none << nothing
-        << "palvern-cli: unknown mode 'encode'\n" + Usage() << 2;
+        << "palvern-cli: unknown mode 'encode'\n" + kTryHelp << 2;
     QTest::newRow("an unknown option")
         << QStringList{"escape", "--quiet", "plain.txt"} << nothing << none << nothing
-        << "palvern-cli: unknown option '--quiet'\n" + Usage() << 2;
+        << "palvern-cli: unknown option '--quiet'\n" + kTryHelp << 2;
 
     QTest::newRow("a missing file, the others still converted")
         << QStringList{"escape", "plain.txt", "missing.txt", "-"} << lessThan << none
@@ -406,7 +409,8 @@ void TestCli::fileChangesWhileRead()
 namespace {
 
 // The names a usage section lists: the first column of each line after its heading, up to the
-// next empty line ("-h, --help" gives both).
+// next empty line ("-h, --help" gives both; "--encoding NAME" gives the option alone). A line
+// indented further continues the one before.
 QStringList UsageEntries(const QString &usage, const QString &heading)
 {
     QStringList entries;
@@ -415,9 +419,11 @@ QStringList UsageEntries(const QString &usage, const QString &heading)
     if (at < 0)
         return entries;
     for (++at; at < lines.size() && !lines[at].isEmpty(); ++at) {
+        if (lines[at].startsWith(QStringLiteral("   ")))
+            continue;
         const QString column = lines[at].trimmed().section(QStringLiteral("  "), 0, 0);
         for (const QString &name : column.split(QStringLiteral(", ")))
-            entries << name;
+            entries << name.section(' ', 0, 0);
     }
     entries.sort();
     return entries;
@@ -448,6 +454,7 @@ QStringList ManPageEntries(const QString &page, const QString &section)
             QString tag = lines[at + 1];
             tag.remove(QRegularExpression(R"(^\.[A-Z]+ )"));
             tag.replace(QStringLiteral("\\-"), QStringLiteral("-"));
+            tag.remove(QRegularExpression(R"(\\fI.*\\fR)")); // the value an option takes
             tag.remove('"');
             for (const QString &name :
                  tag.split(QRegularExpression(R"([\s,]+)"), Qt::SkipEmptyParts))
@@ -471,7 +478,8 @@ void TestCli::usageAndManPageAgree()
     const QStringList options = UsageEntries(usage, "Options:");
     const QStringList statuses = UsageStatuses(usage);
     QCOMPARE(modes, (QStringList{"escape", "unescape"}));
-    QCOMPARE(options, (QStringList{"--", "--help", "--version", "-h"}));
+    QCOMPARE(options, (QStringList{"--", "--encoding", "--help", "--in-place", "--numeric",
+                                   "--version", "-e", "-h", "-i", "-n"}));
     QCOMPARE(statuses, (QStringList{"0", "1", "141", "2"}));
 
     QCOMPARE(ManPageEntries(page, "MODES"), modes);
