@@ -130,7 +130,10 @@ Encoding StreamConverter::Decide(std::string_view start, bool ended)
         return Encoding::Utf16BigEndian;
     if (!ended && kUtf16BigMark.starts_with(start))
         return Encoding::Undecided;
-    if (start.find('\0') == std::string_view::npos)
+    // Mark-less UTF-16 or UTF-32 text of most scripts has a NUL among its first four bytes, so
+    // a start without one is bytes; a line break decides it as soon, for a slow pipe's sake.
+    const bool noNul = start.find('\0') == std::string_view::npos;
+    if (noNul && (ended || start.size() >= 4 || start.find('\n') != std::string_view::npos))
         return Encoding::Bytes;
     if (!ended && start.size() < kSniffBytes)
         return Encoding::Undecided;
