@@ -1,7 +1,8 @@
 // palvern-cli as a process: small fixtures written at run time, each mode, several inputs,
-// byte-exact text, UTF-16, a reference across the program's read blocks, every error with its
-// message and status, a full disk and a reader that goes away; and the usage text against the
-// man page.
+// byte-exact text, UTF-16 and UTF-32, --encoding, --numeric, a reference across the program's
+// read blocks, every error with its message and status, a full disk and a reader that goes
+// away, --in-place and its failures; and the usage text against the man page, the README and
+// the shell completions.
 
 #include "cli/CommandLine.h"
 #include "cli/StreamConverter.h"
@@ -16,8 +17,11 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -49,6 +53,30 @@ QByteArray Utf16(const QString &text, QSysInfo::Endian order)
     return bytes;
 }
 
+// UTF-32 with its mark, as iconv -t UTF-32 (little-endian here) or -t UTF-32BE and a mark
+// write it; with a mark of false, none.
+QByteArray Utf32(const QString &text, QSysInfo::Endian order, bool mark = true)
+{
+    QByteArray bytes;
+    const auto put = [&bytes, order](char32_t unit) {
+        for (int i = 0; i < 4; ++i) {
+            const int shift = 8 * (order == QSysInfo::LittleEndian ? i : 3 - i);
+            bytes += static_cast<char>((unit >> shift) & 0xFF);
+        }
+    };
+    if (mark)
+        put(0xFEFF);
+    for (const char32_t unit : text.toUcs4())
+        put(unit);
+    return bytes;
+}
+
+// UTF-16 without a mark.
+QByteArray MarklessUtf16(const QString &text, QSysInfo::Endian order)
+{
+    return Utf16(text, order).mid(2);
+}
+
 const QByteArray kPlain = "Fish & \"chips\" <3\n";
 const QByteArray kEscaped = "Fish &amp; &quot;chips&quot; &lt;3\n";
 // A literal's bytes, NULs included.
@@ -68,6 +96,27 @@ const QString kWideUnescaped = QStringLiteral(u"<a title=\"\u263C\">&\u2626</a>"
 // One read block of the program, less three bytes: a reference starts just before the
 // boundary of the first two reads.
 const qsizetype kBeforeBoundary = static_cast<qsizetype>(StreamConverter::kDefaultBlockSize) - 3;
+// The same in UTF-32 after its mark: code units up to two units before the boundary.
+const qsizetype kUnitsBeforeBoundary =
+    (static_cast<qsizetype>(StreamConverter::kDefaultBlockSize) - 4) / 4 - 2;
+
+const QString kPlainText = QString::fromUtf8(kPlain);
+const QString kEscapedText = QString::fromUtf8(kEscaped);
+const QString kWideText =
+    QStringLiteral(u"Fish & chips, cr\u00E8me br\u00FBl\u00E9e <3 \U0001F41F\n");
+
+QString EscapeText(const QString &text)
+{
+    return QString::fromStdU16String(EscapeString(
+        std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), text.size())));
+}
+
+QByteArray RefusedMessage(const char *name, const char *looks, const char *option)
+{
+    return QByteArray("palvern-cli: ") + name + ": looks like " + looks +
+           " without a byte order mark, not converted; give --encoding " + option +
+           " to convert it (or --encoding utf-8 to convert it as bytes)\n";
+}
 
 } // namespace
 
@@ -83,7 +132,12 @@ private slots:
     void informationOptions();
     void unreadableFile();
     void unreadableStandardInput();
+    void readerClosesThePipe_data();
     void readerClosesThePipe();
+    void inPlace();
+    void inPlaceFailures_data();
+    void inPlaceFailures();
+    void inPlaceInterrupted();
     void slowInput();
     void fileChangesWhileRead_data();
     void fileChangesWhileRead();
@@ -145,6 +199,18 @@ void TestCli::initTestCase()
     Write("wide-be.txt", Utf16(kWide, QSysInfo::BigEndian));
     Write("utf8-mark.txt", "\xEF\xBB\xBF<&amp;");
     Write("boundary.txt", QByteArray(kBeforeBoundary, 'a') + "&quot;b&lt;");
+    Write("wide32-le.txt", Utf32(kPlainText, QSysInfo::LittleEndian));
+    Write("wide32-be.txt", Utf32(kEscapedText, QSysInfo::BigEndian));
+    Write("boundary32.txt",
+          Utf32(QString(kUnitsBeforeBoundary, 'a') + "&quot;b&lt;", QSysInfo::BigEndian));
+    Write("markless16-le.txt", MarklessUtf16(kWideText, QSysInfo::LittleEndian));
+    Write("markless16-be.txt", MarklessUtf16(kWideText, QSysInfo::BigEndian));
+    Write("markless32-le.txt", Utf32(kWideText, QSysInfo::LittleEndian, false));
+    Write("markless32-be.txt", Utf32(kWideText, QSysInfo::BigEndian, false));
+    // An odd last byte after a UTF-16 mark, then a second UTF-16 input.
+    Write("odd-a.bin", Bytes("\xFF\xFE<\0A"));
+    Write("odd-b.bin", Bytes("\xFF\xFE<\0x\0"));
+    Write("numeric.txt", "&#60;b&#x3E; caf&#xE9; &#38;amp; &#X3C; &#0; &#x1F41F; &#10");
     QVERIFY(QDir(dir_.path()).mkdir("folder"));
 }
 
@@ -202,6 +268,73 @@ void TestCli::run_data()
         << QStringList{"unescape", "boundary.txt"} << nothing << none
         << QByteArray(kBeforeBoundary, 'a') + "\"b<" << nothing << 0;
 
+    QTest::newRow("escape UTF-32 LE, as iconv writes it")
+        << QStringList{"escape", "wide32-le.txt"} << nothing << none
+        << Utf32(kEscapedText, QSysInfo::LittleEndian) << nothing << 0;
+    QTest::newRow("unescape UTF-32 BE from standard input")
+        << QStringList{"unescape"} << Utf32(kEscapedText, QSysInfo::BigEndian) << none
+        << Utf32(kPlainText, QSysInfo::BigEndian) << nothing << 0;
+    QTest::newRow("a UTF-32 reference across two read blocks")
+        << QStringList{"unescape", "boundary32.txt"} << nothing << none
+        << Utf32(QString(kUnitsBeforeBoundary, 'a') + "\"b<", QSysInfo::BigEndian) << nothing << 0;
+    QTest::newRow("an odd byte stays with its own input")
+        << QStringList{"escape", "odd-a.bin", "odd-b.bin"} << nothing << none
+        << Bytes("\xFF\xFE&\0l\0t\0;\0A\xFF\xFE&\0l\0t\0;\0x\0") << nothing << 0;
+
+    const struct
+    {
+        const char *file;
+        QByteArray escaped;
+        const char *looks;
+        const char *option;
+    } markless[] = {
+        {"markless16-le.txt", MarklessUtf16(EscapeText(kWideText), QSysInfo::LittleEndian),
+         "UTF-16LE", "utf-16le"},
+        {"markless16-be.txt", MarklessUtf16(EscapeText(kWideText), QSysInfo::BigEndian), "UTF-16BE",
+         "utf-16be"},
+        {"markless32-le.txt", Utf32(EscapeText(kWideText), QSysInfo::LittleEndian, false),
+         "UTF-32LE", "utf-32le"},
+        {"markless32-be.txt", Utf32(EscapeText(kWideText), QSysInfo::BigEndian, false), "UTF-32BE",
+         "utf-32be"},
+    };
+    for (const auto &m : markless) {
+        QTest::addRow("%s refused, the others converted", m.file)
+            << QStringList{"escape", "plain.txt", m.file, "plain.txt"} << nothing << none
+            << kEscaped + kEscaped << RefusedMessage(m.file, m.looks, m.option) << 1;
+        QTest::addRow("%s with --encoding %s", m.file, m.option)
+            << QStringList{"--encoding", m.option, "escape", m.file} << nothing << none << m.escaped
+            << nothing << 0;
+    }
+    QTest::newRow("mark-less UTF-16 from standard input refused")
+        << QStringList{"escape"} << MarklessUtf16(kWideText, QSysInfo::BigEndian) << none << nothing
+        << RefusedMessage("standard input", "UTF-16BE", "utf-16be") << 1;
+    QTest::newRow("--encoding utf-8 converts mark-less UTF-16 as bytes")
+        << QStringList{"escape", "-e", "utf-8", "markless16-le.txt"} << nothing << none
+        << QByteArray::fromStdString(
+               EscapeString(MarklessUtf16(kWideText, QSysInfo::LittleEndian).toStdString()))
+        << nothing << 0;
+    QTest::newRow("iconv's spellings: -eUCS-2LE")
+        << QStringList{"-eUCS-2LE", "escape", "markless16-le.txt"} << nothing << none
+        << MarklessUtf16(EscapeText(kWideText), QSysInfo::LittleEndian) << nothing << 0;
+    QTest::newRow("--encoding=UTF16BE over a UTF-16 LE mark")
+        << QStringList{"--encoding=UTF16BE", "escape"} << Bytes("\xFF\xFE\0<") << none
+        << Bytes("\xFF\xFE\0&\0l\0t\0;") << nothing << 0;
+    QTest::newRow("unescape --numeric")
+        << QStringList{"unescape", "--numeric", "numeric.txt"} << nothing << none
+        << QByteArray("<b> caf\xC3\xA9 &amp; &#X3C; &#0; \xF0\x9F\x90\x9F &#10") << nothing << 0;
+    QTest::newRow("unescape -n, UTF-16")
+        << QStringList{"-n", "unescape"}
+        << Utf16(QStringLiteral(u"&#x3C;&#233;&#128031;&lt;"), QSysInfo::BigEndian) << none
+        << Utf16(QStringLiteral(u"<\u00E9\U0001F41F<"), QSysInfo::BigEndian) << nothing << 0;
+    QTest::newRow("unescape -n, UTF-32")
+        << QStringList{"unescape", "-n", "-"}
+        << Utf32(QStringLiteral(u"&#x3C;&#233;&#128031;&lt;"), QSysInfo::LittleEndian) << none
+        << Utf32(QStringLiteral(u"<\u00E9\U0001F41F<"), QSysInfo::LittleEndian) << nothing << 0;
+    QTest::newRow("grouped short options -ne")
+        << QStringList{"unescape", "-ne", "utf-16le"}
+        << MarklessUtf16(QStringLiteral(u"&#60;&gt;"), QSysInfo::LittleEndian) << none
+        << MarklessUtf16(QStringLiteral(u"<>"), QSysInfo::LittleEndian) << nothing << 0;
+
     QTest::newRow("no mode") << QStringList{} << nothing << none << nothing
                              << "palvern-cli: no mode given\n" + kTryHelp << 2;
     QTest::newRow("an unknown mode")
@@ -210,6 +343,31 @@ void TestCli::run_data()
     QTest::newRow("an unknown option")
         << QStringList{"escape", "--quiet", "plain.txt"} << nothing << none << nothing
         << "palvern-cli: unknown option '--quiet'\n" + kTryHelp << 2;
+    const struct
+    {
+        const char *name;
+        QStringList arguments;
+        QByteArray message;
+    } usageErrors[] = {
+        {"an unknown short option", {"-q", "escape"}, "unknown option '-q'"},
+        {"an unknown encoding", {"escape", "--encoding", "latin9"}, "unknown encoding 'latin9'"},
+        {"--encoding without its name",
+         {"escape", "--encoding"},
+         "option '--encoding' needs an encoding name"},
+        {"-e without its name", {"escape", "-e"}, "option '-e' needs an encoding name"},
+        {"a flag with a value", {"--numeric=yes", "unescape"}, "option '--numeric' takes no value"},
+        {"--numeric with escape",
+         {"escape", "-n", "plain.txt"},
+         "--numeric works only with unescape"},
+        {"--in-place without a file", {"-i", "escape"}, "--in-place needs a FILE"},
+        {"--in-place with standard input",
+         {"escape", "--in-place", "plain.txt", "-"},
+         "--in-place cannot replace standard input (-)"},
+    };
+    for (const auto &e : usageErrors) {
+        QTest::addRow("%s", e.name) << e.arguments << nothing << none << nothing
+                                    << "palvern-cli: " + e.message + "\n" + kTryHelp << 2;
+    }
 
     QTest::newRow("a missing file, the others still converted")
         << QStringList{"escape", "plain.txt", "missing.txt", "-"} << lessThan << none
@@ -252,6 +410,194 @@ void TestCli::run()
     if (result.output.size() > 200)
         QCOMPARE(result.output.size(), expectedOutput.size());
     QVERIFY(result.output == expectedOutput);
+}
+
+namespace {
+
+QByteArray Contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// The temporary files --in-place left in a folder (it names them .palvern-cli-XXXXXX).
+QStringList LeftBehind(const QString &folder)
+{
+    return QDir(folder).entryList({".palvern-cli-*"}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// A small tmpfs mounted on folder while it lives, when the tests run as root and may mount.
+class SmallDisk
+{
+public:
+    SmallDisk(const QString &folder, const char *options)
+        : folder_(folder.toLocal8Bit())
+    {
+        mounted_ =
+            ::geteuid() == 0 && ::mount("tmpfs", folder_.constData(), "tmpfs", 0, options) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            ::umount(folder_.constData());
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+    bool Mounted() const { return mounted_; }
+    bool MakeReadOnly()
+    {
+        return ::mount("tmpfs", folder_.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+};
+
+} // namespace
+
+// Several files replaced in one run, one of them through a symbolic link and one missing:
+// each file holds its conversion with its mode kept, the link is still a link, nothing goes to
+// standard output, the missing file is named, and no temporary file is left.
+void TestCli::inPlace()
+{
+    QVERIFY(QDir(dir_.path()).mkpath("inplace"));
+    const QString folder = dir_.filePath("inplace");
+    Write("inplace/a.txt", kPlain);
+    Write("inplace/b.txt", Utf32(kPlainText, QSysInfo::BigEndian));
+    Write("inplace/target.txt", "<x>");
+    QVERIFY(QFile::link("target.txt", folder + "/link.txt"));
+    QVERIFY(::chmod((folder + "/a.txt").toLocal8Bit().constData(), 0640) == 0);
+
+    const Result result = Run({"escape", "-i", "inplace/a.txt", "inplace/missing.txt",
+                               "inplace/b.txt", "inplace/link.txt"});
+    QCOMPARE(result.error, "palvern-cli: inplace/missing.txt: " + Reason(ENOENT) + "\n");
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.output, QByteArray());
+    QCOMPARE(Contents(folder + "/a.txt"), kEscaped);
+    QCOMPARE(Contents(folder + "/b.txt"), Utf32(kEscapedText, QSysInfo::BigEndian));
+    QCOMPARE(Contents(folder + "/target.txt"), QByteArray("&lt;x&gt;"));
+    QVERIFY(QFileInfo(folder + "/link.txt").isSymLink());
+    struct stat info = {};
+    QVERIFY(::stat((folder + "/a.txt").toLocal8Bit().constData(), &info) == 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0640));
+    QCOMPARE(LeftBehind(folder), QStringList());
+
+    // And back, with the numeric references of the XML it now is.
+    Write("inplace/c.txt", "&#60;&amp;&#x3E;");
+    QCOMPARE(Run({"unescape", "--in-place", "-n", "inplace/a.txt", "inplace/c.txt"}).status, 0);
+    QCOMPARE(Contents(folder + "/a.txt"), kPlain);
+    QCOMPARE(Contents(folder + "/c.txt"), QByteArray("<&>"));
+}
+
+void TestCli::inPlaceFailures_data()
+{
+    QTest::addColumn<QString>("failure");
+
+    QTest::newRow("a full disk") << "full";
+    QTest::newRow("a read-only folder") << "read-only";
+    QTest::newRow("a refused file") << "refused";
+    QTest::newRow("an unreadable file") << "unreadable";
+    QTest::newRow("a folder") << "folder";
+}
+
+// Whatever fails for a file, the file stays exactly as it was, no temporary file is left, the
+// failure is named, and a file in another folder is still converted.
+void TestCli::inPlaceFailures()
+{
+    QFETCH(QString, failure);
+
+    const QString folder = dir_.filePath("failing-" + failure);
+    QVERIFY(QDir().mkpath(folder));
+    QString name = "failing-" + failure + "/file.txt";
+    QByteArray original = kPlain;
+    std::unique_ptr<SmallDisk> disk;
+    QByteArray expectedError;
+    if (failure == "full") {
+        // Its conversion is four times the size of the disk.
+        disk = std::make_unique<SmallDisk>(folder, "size=64k");
+        if (!disk->Mounted())
+            QSKIP("a small disk needs root, and mounting a tmpfs");
+        original = QByteArray(64 << 10, '<');
+        Write(name, original);
+        expectedError = Reason(ENOSPC);
+    } else if (failure == "read-only") {
+        if (::geteuid() == 0) {
+            disk = std::make_unique<SmallDisk>(folder, "size=64k");
+            if (!disk->Mounted())
+                QSKIP("running as root, who may write anywhere; and no tmpfs to mount read-only");
+            Write(name, original);
+            QVERIFY(disk->MakeReadOnly());
+            expectedError =
+                "cannot create a file in " + folder.toLocal8Bit() + ": " + Reason(EROFS);
+        } else {
+            Write(name, original);
+            QVERIFY(::chmod(folder.toLocal8Bit().constData(), 0555) == 0);
+            expectedError =
+                "cannot create a file in " + folder.toLocal8Bit() + ": " + Reason(EACCES);
+        }
+    } else if (failure == "refused") {
+        original = MarklessUtf16(kWideText, QSysInfo::LittleEndian);
+        Write(name, original);
+        expectedError = "looks like UTF-16LE without a byte order mark, not converted; give "
+                        "--encoding utf-16le to convert it (or --encoding utf-8 to convert it as "
+                        "bytes)";
+    } else if (failure == "unreadable") {
+        if (::geteuid() == 0) {
+            // Root may read any plain file, but not this write-only setting.
+            name = "/proc/sys/vm/drop_caches";
+            const int fd = ::open(name.toLocal8Bit().constData(), O_RDONLY);
+            if (fd >= 0)
+                ::close(fd);
+            if (fd >= 0 || errno != EACCES)
+                QSKIP("running as root, and /proc/sys/vm/drop_caches is not refused here");
+            original = "(unreadable)";
+        } else {
+            Write(name, original);
+            QVERIFY(::chmod(dir_.filePath(name).toLocal8Bit().constData(), 0200) == 0);
+        }
+        expectedError = Reason(EACCES);
+    } else {
+        QVERIFY(QDir().mkpath(dir_.filePath(name)));
+        original.clear();
+        expectedError = Reason(EISDIR);
+    }
+    Write("elsewhere.txt", "<");
+
+    const Result result = Run({"escape", "-i", name, "elsewhere.txt"});
+    if (failure == "read-only" && ::geteuid() != 0)
+        ::chmod(folder.toLocal8Bit().constData(), 0755);
+    QCOMPARE(result.error, "palvern-cli: " + name.toLocal8Bit() + ": " + expectedError + "\n");
+    QCOMPARE(result.status, 1);
+    if (failure != "folder")
+        QVERIFY(Contents(QDir(dir_.path()).filePath(name)) == original);
+    QCOMPARE(LeftBehind(folder), QStringList());
+    QCOMPARE(Contents(dir_.filePath("elsewhere.txt")), QByteArray("&lt;"));
+}
+
+// An interrupt while a large file is converted: the program ends by the signal, the file is
+// as it was, and the half-written conversion is gone.
+void TestCli::inPlaceInterrupted()
+{
+    QVERIFY(QDir(dir_.path()).mkpath("interrupted"));
+    const QByteArray original(48 << 20, '<');
+    Write("interrupted/big.txt", original);
+    QProcess program;
+    program.setWorkingDirectory(dir_.path());
+    program.start(PALVERN_CLI, {"escape", "-i", "interrupted/big.txt"});
+    QVERIFY(program.waitForStarted(30000));
+    // Wait for the temporary file, then interrupt.
+    const QString folder = dir_.filePath("interrupted");
+    for (int i = 0;
+         i < 2000 && LeftBehind(folder).isEmpty() && program.state() == QProcess::Running; ++i)
+        QThread::usleep(500);
+    ::kill(static_cast<pid_t>(program.processId()), SIGINT);
+    QVERIFY(program.waitForFinished(60000));
+    if (program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0)
+        QSKIP("the conversion finished before the interrupt came");
+    QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(LeftBehind(folder), QStringList());
+    QVERIFY(Contents(folder + "/big.txt") == original);
 }
 
 void TestCli::informationOptions_data()
@@ -315,23 +661,47 @@ void TestCli::unreadableStandardInput()
     QCOMPARE(program.readAllStandardOutput(), kPlain);
 }
 
+void TestCli::readerClosesThePipe_data()
+{
+    QTest::addColumn<bool>("endless"); // the input never ends (yes '<'), or a large file
+
+    QTest::newRow("a large file") << false;
+    QTest::newRow("endless input") << true;
+}
+
 // A reader that takes one byte and goes (like head): the program ends quietly, with the
-// status a shell gives a filter that SIGPIPE ended, not by the signal itself.
+// status a shell gives a filter that SIGPIPE ended, not by the signal itself; and it stops
+// reading at once, or endless input would keep it going.
 void TestCli::readerClosesThePipe()
 {
-    Write("big.txt", QByteArray(8 << 20, '<'));
+    QFETCH(bool, endless);
+
+    QProcess source;
     QProcess reader;
     QProcess program;
     program.setWorkingDirectory(dir_.path());
+    if (endless) {
+        source.setStandardOutputProcess(&program);
+        source.start("yes", {"<"});
+    } else {
+        Write("big.txt", QByteArray(8 << 20, '<'));
+    }
     program.setStandardOutputProcess(&reader);
     reader.setStandardOutputFile(QProcess::nullDevice());
     reader.start("head", {"-c", "1"});
-    program.start(PALVERN_CLI, {"escape", "big.txt"});
-    QVERIFY(program.waitForFinished(60000));
+    program.start(PALVERN_CLI, endless ? QStringList{"escape"} : QStringList{"escape", "big.txt"});
+    const bool ended = program.waitForFinished(30000);
+    if (!ended)
+        program.kill();
+    if (endless)
+        source.kill();
+    QVERIFY(ended);
     QVERIFY(reader.waitForFinished(60000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.readAllStandardError(), QByteArray());
     QCOMPARE(program.exitCode(), 141);
+    if (endless)
+        source.waitForFinished(30000);
 }
 
 // Standard input that arrives in small pieces with pauses between them, references cut
