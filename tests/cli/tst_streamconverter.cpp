@@ -133,6 +133,7 @@ private slots:
     void eachInputDetectedOnItsOwn();
     void stopsWhenTheSinkFails();
     void utf32UnitsBeyondUtf16();
+    void utf32LongText();
     void declaredEncoding_data();
     void declaredEncoding();
     void marklessWideTextRefused_data();
@@ -345,6 +346,46 @@ void TestStreamConverter::utf32UnitsBeyondUtf16()
         QCOMPARE(Hex(Converted(ConversionDirection::Escape, kSmallBlock, {input})),
                  Hex(Mark(form) + Serialized<char32_t>(escaped, form)));
         QCOMPARE(Hex(Converted(ConversionDirection::UnEscape, kSmallBlock, {input})),
+                 Hex(Mark(form) + Serialized<char32_t>(unescaped, form)));
+    }
+}
+
+namespace {
+
+std::u32string ReplacedAll(std::u32string text, std::u32string_view from, std::u32string_view to)
+{
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::u32string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+} // namespace
+
+// A long UTF-32 text, references at every offset, characters beyond U+FFFF in its second half
+// only: against the literal five passes of each direction.
+void TestStreamConverter::utf32LongText()
+{
+    std::u32string text;
+    while (text.size() < 3000)
+        text += U"a&lt;b&amp;amp;c&quot;'<&g";
+    while (text.size() < 6000)
+        text += U"\U0001F41F&gt;\x3C0026&apos;&&am";
+    std::u32string escaped = ReplacedAll(text, U"&", U"&amp;");
+    for (const auto &[from, to] : {std::pair{U"'", U"&apos;"}, std::pair{U"\"", U"&quot;"},
+                                   std::pair{U"<", U"&lt;"}, std::pair{U">", U"&gt;"}})
+        escaped = ReplacedAll(escaped, from, to);
+    std::u32string unescaped = text;
+    for (const auto &[from, to] :
+         {std::pair{U"&apos;", U"'"}, std::pair{U"&quot;", U"\""}, std::pair{U"&lt;", U"<"},
+          std::pair{U"&gt;", U">"}, std::pair{U"&amp;", U"&"}})
+        unescaped = ReplacedAll(unescaped, from, to);
+
+    const Form form = Form::Utf32BigEndian;
+    const std::string input = Mark(form) + Serialized<char32_t>(text, form);
+    for (const std::size_t blockSize : {std::size_t{100}, StreamConverter::kDefaultBlockSize}) {
+        QCOMPARE(Hex(Converted(ConversionDirection::Escape, blockSize, {input})),
+                 Hex(Mark(form) + Serialized<char32_t>(escaped, form)));
+        QCOMPARE(Hex(Converted(ConversionDirection::UnEscape, blockSize, {input})),
                  Hex(Mark(form) + Serialized<char32_t>(unescaped, form)));
     }
 }
