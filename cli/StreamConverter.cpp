@@ -131,10 +131,18 @@ Encoding StreamConverter::Decide(std::string_view start, bool ended)
     if (!ended && kUtf16BigMark.starts_with(start))
         return Encoding::Undecided;
     // Mark-less UTF-16 or UTF-32 text of most scripts has a NUL among its first four bytes, so
-    // a start without one is bytes; a line break decides it as soon, for a slow pipe's sake.
-    const bool noNul = start.find('\0') == std::string_view::npos;
-    if (noNul && (ended || start.size() >= 4 || start.find('\n') != std::string_view::npos))
-        return Encoding::Bytes;
+    // a start without one is bytes; a line break ends those four bytes early, so that a slow
+    // pipe's first short line is converted as it comes. What decides is in the input's first
+    // bytes alone, so every split of the input decides alike.
+    const std::size_t lineBreak = start.find('\n');
+    const std::size_t lead = std::min({start.size(), std::size_t{4},
+                                       lineBreak == std::string_view::npos ? start.size()
+                                                                           : lineBreak + 1});
+    if (start.substr(0, lead).find('\0') == std::string_view::npos) {
+        if (ended || lead == 4 || lineBreak < lead)
+            return Encoding::Bytes;
+        return Encoding::Undecided;
+    }
     if (!ended && start.size() < kSniffBytes)
         return Encoding::Undecided;
     const Encoding pattern = NulPattern(start.substr(0, kSniffBytes));

@@ -19,9 +19,10 @@
 // UTF-16 or UTF-32 text (a NUL in every second or every fourth byte over most of the first
 // kSniffBytes, which text in an ASCII-compatible encoding never has) are refused before
 // anything is written: the input is not converted, and SuspectedEncoding() tells what it
-// looks like. A start whose first four bytes (or whose first line, if shorter) hold no NUL is
-// bytes at once, so that a slow pipe's first line is converted as it comes; the start is held
-// back only while it may be part of a mark, or holds a NUL and is shorter than kSniffBytes.
+// looks like. Input whose first four bytes (or first line, if shorter) hold no NUL is bytes
+// at once, so that a slow pipe's first line is converted as it comes; the start is held back
+// only while it may be part of a mark, or holds a NUL and is shorter than kSniffBytes. Each of
+// these depends on the input's bytes alone, so every split of an input decides alike.
 //
 // A mark split across chunks is still recognised, and so is a reference split across chunks.
 // Memory stays the same whatever the input's length: the converter holds back at most
