@@ -474,6 +474,10 @@ void TestCli::inPlace()
     Write("inplace/target.txt", "<x>");
     QVERIFY(QFile::link("target.txt", folder + "/link.txt"));
     QVERIFY(::chmod((folder + "/a.txt").toLocal8Bit().constData(), 0640) == 0);
+    // Root may give the file away, and the replacement must keep it so.
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QVERIFY(::chown((folder + "/a.txt").toLocal8Bit().constData(), 1234, 5678) == 0);
 
     const Result result = Run({"escape", "-i", "inplace/a.txt", "inplace/missing.txt",
                                "inplace/b.txt", "inplace/link.txt"});
@@ -487,6 +491,10 @@ void TestCli::inPlace()
     struct stat info = {};
     QVERIFY(::stat((folder + "/a.txt").toLocal8Bit().constData(), &info) == 0);
     QCOMPARE(info.st_mode & 07777, mode_t(0640));
+    if (root) {
+        QCOMPARE(info.st_uid, uid_t(1234));
+        QCOMPARE(info.st_gid, gid_t(5678));
+    }
     QCOMPARE(LeftBehind(folder), QStringList());
 
     // And back, with the numeric references of the XML it now is.
