@@ -11,30 +11,37 @@ namespace {
 constexpr std::string_view kUsage =
     R"(Usage: palvern-cli [OPTION...] MODE [FILE...]
        palvern-cli --help | --version
-Converts each FILE in order between plain text and its XML-escaped form and writes the
-result to standard output. With no FILE, or where FILE is -, reads standard input.
+Converts each FILE in order between plain text and its XML-escaped form and
+writes the result to standard output. With no FILE, or where FILE is -, reads
+standard input.
 
 Modes:
   escape      replace & ' " < > by &amp; &apos; &quot; &lt; &gt;
   unescape    replace exactly those five references by their characters
 
 Options:
-  -e, --encoding NAME  read each FILE as NAME: utf-8 (bytes, the default), utf-16le, utf-16be,
-                       utf-32le, utf-32be, or utf-16, utf-32 (byte order from the mark)
-  -i, --in-place       replace each FILE by its conversion instead of writing to standard output
-  -n, --numeric        unescape also decodes &#60; and &#x3C; for every character XML allows
+  -e, --encoding NAME  read each FILE as NAME: utf-8 (bytes, the default),
+                       utf-16le, utf-16be, utf-32le, utf-32be, or utf-16,
+                       utf-32 (the byte order from the mark); iconv's
+                       spellings too (UTF16LE, UCS-2LE, ...)
+  -i, --in-place       replace each FILE by its conversion; nothing is
+                       written to standard output
+  -n, --numeric        unescape also decodes &#60; and &#x3C; for every
+                       character that XML allows
   -h, --help           show this help and exit
   --version            show the version and exit
   --                   end the options: every later argument is a mode or a FILE
 
-Every other byte passes through unchanged, and each FILE is converted on its own. Without
---encoding, a FILE that starts with a UTF-32 byte order mark (FF FE 00 00, 00 00 FE FF) or a
-UTF-16 one (FF FE, FE FF) is converted in its code units and written back in its byte order;
-any other FILE as bytes (UTF-8 and every ASCII-compatible encoding), but one that looks like
-UTF-16 or UTF-32 without a mark is refused. Encoding names follow iconv: UTF16LE, UCS-2LE ...
+Every other byte passes through unchanged, and each FILE is converted on its
+own. Without --encoding, a FILE that starts with a UTF-32 byte order mark
+(FF FE 00 00, 00 00 FE FF) or a UTF-16 one (FF FE, FE FF) is converted in its
+code units and written back in its byte order, any other FILE as bytes (UTF-8
+and every ASCII-compatible encoding); one that looks like UTF-16 or UTF-32
+without a mark is refused.
 
-Exit status: 0 all converted; 1 a FILE could not be read, converted or replaced, or the
-output could not be written; 2 wrong usage; 141 the reader closed the output early.
+Exit status: 0 all converted; 1 a FILE could not be read, converted or
+replaced, or the output could not be written; 2 wrong usage; 141 the reader
+closed the output early.
 )";
 
 using Declared = StreamConverter::Declared;
