@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <cwchar>
 #include <string>
 
 namespace {
@@ -38,14 +37,7 @@ const char16_t *FindHash(const char16_t *first, const char16_t *last) noexcept
 
 const char32_t *FindHash(const char32_t *first, const char32_t *last) noexcept
 {
-    const auto count = static_cast<std::size_t>(last - first);
-    if constexpr (sizeof(wchar_t) == sizeof(char32_t)) {
-        const wchar_t *hit = std::wmemchr(reinterpret_cast<const wchar_t *>(first), L'#', count);
-        return hit ? reinterpret_cast<const char32_t *>(hit) : last;
-    } else {
-        const char32_t *hit = std::char_traits<char32_t>::find(first, count, U'#');
-        return hit ? hit : last;
-    }
+    return FindUnit(first, last, U'#');
 }
 
 bool XmlAllows(std::uint32_t c) noexcept

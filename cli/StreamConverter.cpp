@@ -135,9 +135,9 @@ Encoding StreamConverter::Decide(std::string_view start, bool ended)
     // pipe's first short line is converted as it comes. What decides is in the input's first
     // bytes alone, so every split of the input decides alike.
     const std::size_t lineBreak = start.find('\n');
-    const std::size_t lead = std::min({start.size(), std::size_t{4},
-                                       lineBreak == std::string_view::npos ? start.size()
-                                                                           : lineBreak + 1});
+    const std::size_t lead =
+        std::min({start.size(), std::size_t{4},
+                  lineBreak == std::string_view::npos ? start.size() : lineBreak + 1});
     if (start.substr(0, lead).find('\0') == std::string_view::npos) {
         if (ended || lead == 4 || lineBreak < lead)
             return Encoding::Bytes;

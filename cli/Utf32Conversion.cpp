@@ -43,20 +43,6 @@ std::uint8_t Growth(char32_t unit) noexcept
                : 0;
 }
 
-// The first '&' in [first, last), or last. Where wchar_t is a 32-bit unit, the C library's
-// wmemchr does the scan (vectorised in glibc).
-const char32_t *FindAmpersand(const char32_t *first, const char32_t *last) noexcept
-{
-    const auto count = static_cast<std::size_t>(last - first);
-    if constexpr (sizeof(wchar_t) == sizeof(char32_t)) {
-        const wchar_t *hit = std::wmemchr(reinterpret_cast<const wchar_t *>(first), L'&', count);
-        return hit ? reinterpret_cast<const char32_t *>(hit) : last;
-    } else {
-        const char32_t *hit = std::char_traits<char32_t>::find(first, count, U'&');
-        return hit ? hit : last;
-    }
-}
-
 // The reference among the five that starts at amp (an '&' before end), or null.
 const EntityTables::ReferenceName *Match(const char32_t *amp, const char32_t *end) noexcept
 {
@@ -94,7 +80,7 @@ char32_t *UnEscapeUnits(std::u32string_view text, char32_t *out) noexcept
     const char32_t *p = text.data();
     const char32_t *const end = p + text.size();
     while (p != end) {
-        const char32_t *amp = FindAmpersand(p, end);
+        const char32_t *amp = FindUnit(p, end, U'&');
         out =
             std::char_traits<char32_t>::move(out, p, static_cast<std::size_t>(amp - p)) + (amp - p);
         if (amp == end)
@@ -163,4 +149,17 @@ char32_t *UnEscapeInto(std::u32string_view text, char32_t *out) noexcept
         text.remove_prefix(count);
     }
     return out;
+}
+
+const char32_t *FindUnit(const char32_t *first, const char32_t *last, char32_t unit) noexcept
+{
+    const auto count = static_cast<std::size_t>(last - first);
+    if constexpr (sizeof(wchar_t) == sizeof(char32_t)) {
+        const wchar_t *hit = std::wmemchr(reinterpret_cast<const wchar_t *>(first),
+                                          static_cast<wchar_t>(unit), count);
+        return hit ? reinterpret_cast<const char32_t *>(hit) : last;
+    } else {
+        const char32_t *hit = std::char_traits<char32_t>::find(first, count, unit);
+        return hit ? hit : last;
+    }
 }
