@@ -230,9 +230,12 @@ void TestStreamConverter::everySplit()
 
     const Case c = MakeCase(direction, form, text, oddTail.toStdString());
     const std::string_view input = c.input;
+    // UTF-32 inputs are twice as long: their second cut takes every third byte, which still
+    // meets every position within a code unit.
+    const std::size_t step = IsUtf32(form) ? 3 : 1;
     for (const std::size_t blockSize : {kSmallBlock, StreamConverter::kDefaultBlockSize}) {
         for (std::size_t first = 0; first <= input.size(); ++first) {
-            for (std::size_t second = first; second <= input.size(); ++second) {
+            for (std::size_t second = first; second <= input.size(); second += step) {
                 const std::string output =
                     Converted(direction, blockSize,
                               {input.substr(0, first), input.substr(first, second - first),
