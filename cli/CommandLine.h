@@ -3,7 +3,9 @@
 // What palvern-cli's arguments ask for, and the texts that --help and --version print.
 
 #include "cli/ConversionDirection.h"
+#include "cli/StreamConverter.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,18 +17,31 @@ struct CommandLine
 
     Action action = Action::UsageError;
     ConversionDirection direction = ConversionDirection::Escape;
+    // --encoding: what the inputs are; Detect without it.
+    StreamConverter::Declared encoding = StreamConverter::Declared::Detect;
+    bool numeric = false; // --numeric
+    bool inPlace = false; // --in-place
     // The inputs in order; "-" is standard input. Empty: standard input alone.
     std::vector<std::string> files;
     // For UsageError: what was wrong, without the program's name.
     std::string error;
 };
 
-// Reads the arguments after the program's name. Options may stand anywhere before "--"; the
-// first argument that is not an option is the mode, the rest are files. --help and --version
-// act as soon as they are seen, so that "palvern-cli --help anything" still shows the help.
+// Reads the arguments after the program's name. Options may stand anywhere before "--", short
+// ones may be grouped ("-in"), and an option's value may follow it as the next argument or
+// joined to it ("-eutf-16le", "--encoding=utf-16le"); the first argument that is not an option
+// is the mode, the rest are files. --help and --version act as soon as they are seen, so that
+// "palvern-cli --help anything" still shows the help.
 CommandLine ParseCommandLine(std::span<const char *const> arguments);
 
-// The usage, as --help prints it to standard output and a usage error to standard error.
+// The encoding an --encoding name means: case-insensitive, with or without '-' and '_', in
+// iconv's spellings (UTF-8, UTF16LE, UCS-2LE, UCS-4BE, ...); nothing for an unknown name.
+std::optional<StreamConverter::Declared> EncodingNamed(std::string_view name);
+
+// The names that --help, the man page and the completions offer for --encoding, in order.
+std::span<const std::string_view> EncodingNames();
+
+// The usage, as --help prints it to standard output.
 std::string_view UsageText();
 
 // "palvern-cli 1.0", from the one ProgramVersion, with its line break.

@@ -1,5 +1,7 @@
 #include "cli/Filter.h"
 
+#include "cli/InputPump.h"
+#include "cli/Messages.h"
 #include "cli/PosixIo.h"
 #include "cli/StreamConverter.h"
 
@@ -9,19 +11,6 @@ namespace {
 
 constexpr std::string_view kStandardInputName = "standard input";
 constexpr std::string_view kStandardOutputName = "standard output";
-
-// Writes "palvern-cli: " and message, and a line break, to standard error.
-void Complain(std::string_view message)
-{
-    const std::string line = "palvern-cli: " + std::string(message) + "\n";
-    int ignored = 0;
-    (void)PosixIo::WriteAll(PosixIo::kStandardError, line, ignored);
-}
-
-void ComplainAbout(std::string_view name, int error)
-{
-    Complain(std::string(name) + ": " + PosixIo::Reason(error));
-}
 
 // The status for a failed write to standard output, with its message unless the reader has
 // simply gone away.
@@ -44,20 +33,25 @@ int CloseStandardOutput(int status)
 
 } // namespace
 
-int RunConversion(ConversionDirection direction, const std::vector<std::string> &inputs)
+int RunConversion(const CommandLine &commandLine)
 {
     PosixIo::IgnoreBrokenPipe();
     int writeError = 0;
-    StreamConverter converter(direction, [&writeError](std::string_view bytes) {
-        return PosixIo::WriteAll(PosixIo::kStandardOutput, bytes, writeError);
-    });
+    StreamConverter converter(
+        commandLine.direction,
+        [&writeError](std::string_view bytes) {
+            return PosixIo::WriteAll(PosixIo::kStandardOutput, bytes, writeError);
+        },
+        StreamConverter::kDefaultBlockSize, {commandLine.encoding, commandLine.numeric});
     // Read into one block, convert into the converter's one output buffer, write from there.
     const std::size_t blockSize = StreamConverter::kDefaultBlockSize;
     const auto block = std::make_unique_for_overwrite<char[]>(blockSize);
 
     static const std::vector<std::string> standardInputOnly{"-"};
+    const std::vector<std::string> &inputs =
+        commandLine.files.empty() ? standardInputOnly : commandLine.files;
     int status = kExitSuccess;
-    for (const std::string &input : inputs.empty() ? standardInputOnly : inputs) {
+    for (const std::string &input : inputs) {
         const bool isStandardInput = input == "-";
         const std::string_view name = isStandardInput ? kStandardInputName : input;
         int fd = PosixIo::kStandardInput;
@@ -70,28 +64,20 @@ int RunConversion(ConversionDirection direction, const std::vector<std::string> 
             }
             fd = opened.fd;
         }
-        int readError = 0;
-        bool readFailed = false;
-        for (;;) {
-            const long count = PosixIo::ReadSome(fd, block.get(), blockSize, readError);
-            if (count <= 0) {
-                readFailed = count < 0;
-                break;
-            }
-            if (!converter.Feed(std::string_view(block.get(), static_cast<std::size_t>(count))))
-                break;
-        }
-        // What was read before a read error is converted and written too.
-        const bool written = converter.Finish();
+        const PumpResult pumped = PumpInput(fd, converter, block.get(), blockSize);
         if (!isStandardInput) {
             int closeError = 0;
             (void)PosixIo::Close(fd, closeError); // nothing is lost when closing an input fails
         }
-        if (readFailed) {
-            ComplainAbout(name, readError);
+        if (pumped.readError != 0) {
+            ComplainAbout(name, pumped.readError);
             status = kExitFailure;
         }
-        if (!written)
+        if (pumped.refused) {
+            ComplainAboutRefused(name, converter.SuspectedEncoding());
+            status = kExitFailure;
+        }
+        if (!pumped.written)
             return WriteFailed(writeError);
     }
     return CloseStandardOutput(status);
@@ -106,10 +92,11 @@ int PrintToStandardOutput(std::string_view text)
     return CloseStandardOutput(kExitSuccess);
 }
 
-int ReportUsageError(std::string_view error, std::string_view usage)
+int ReportUsageError(std::string_view error)
 {
     Complain(error);
     int ignored = 0;
-    (void)PosixIo::WriteAll(PosixIo::kStandardError, usage, ignored);
+    (void)PosixIo::WriteAll(PosixIo::kStandardError,
+                            "Try 'palvern-cli --help' for more information.\n", ignored);
     return kExitUsage;
 }

@@ -77,3 +77,172 @@ std::string Reason(int error)
 }
 
 } // namespace PosixIo
+
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace PosixIo {
+
+namespace {
+
+// The temporary file an interrupt removes: a plain array, which a signal handler may read.
+char gTemporary[PATH_MAX + 1] = {};
+volatile std::sig_atomic_t gHaveTemporary = 0;
+
+void RemoveTemporaryAndEnd(int signal)
+{
+    if (gHaveTemporary)
+        (void)::unlink(gTemporary);
+    std::signal(signal, SIG_DFL);
+    (void)::raise(signal);
+}
+
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Holds the interrupts back while the temporary file's name is set or cleared.
+class InterruptsHeld
+{
+public:
+    InterruptsHeld()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int s : kInterrupts)
+            sigaddset(&set, s);
+        (void)::sigprocmask(SIG_BLOCK, &set, &previous_);
+    }
+    ~InterruptsHeld() { (void)::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+    InterruptsHeld(const InterruptsHeld &) = delete;
+    InterruptsHeld &operator=(const InterruptsHeld &) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+void CatchInterrupts()
+{
+    static bool caught = false;
+    if (caught)
+        return;
+    caught = true;
+    struct sigaction action = {};
+    action.sa_handler = RemoveTemporaryAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (const int s : kInterrupts)
+        sigaddset(&action.sa_mask, s);
+    for (const int s : kInterrupts) {
+        struct sigaction old = {};
+        // An interrupt the caller ignores (nohup) stays ignored.
+        if (::sigaction(s, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
+            (void)::sigaction(s, &action, nullptr);
+    }
+}
+
+} // namespace
+
+bool StatusOf(int fd, FileStatus &status, int &error)
+{
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0) {
+        error = errno;
+        return false;
+    }
+    status.regular = S_ISREG(info.st_mode);
+    status.directory = S_ISDIR(info.st_mode);
+    status.mode = info.st_mode & 07777;
+    status.owner = info.st_uid;
+    status.group = info.st_gid;
+    return true;
+}
+
+std::string Resolved(const std::string &path, int &error)
+{
+    char *resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        error = errno;
+        return {};
+    }
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+std::string FolderOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+Temporary CreateTemporaryIn(const std::string &folder)
+{
+    CatchInterrupts();
+    Temporary result;
+    std::string pattern = folder + "/.palvern-cli-XXXXXX";
+    if (pattern.size() > PATH_MAX) {
+        result.error = ENAMETOOLONG;
+        return result;
+    }
+    const InterruptsHeld held;
+    result.fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (result.fd < 0) {
+        result.error = errno;
+        return result;
+    }
+    result.path = pattern;
+    std::memcpy(gTemporary, pattern.c_str(), pattern.size() + 1);
+    gHaveTemporary = 1;
+    return result;
+}
+
+void ForgetTemporary()
+{
+    const InterruptsHeld held;
+    gHaveTemporary = 0;
+}
+
+bool TakeOwnerAndMode(int fd, const FileStatus &status, int &error)
+{
+    // Only root may give a file away, and a group only one of the process's own: a failure to
+    // keep the owner is no error. The mode comes after, as changing the owner may clear the
+    // set-id bits.
+    if (::fchown(fd, status.owner, status.group) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), status.group);
+    if (::fchmod(fd, status.mode) != 0) {
+        error = errno;
+        return false;
+    }
+    return true;
+}
+
+bool SyncAndClose(int fd, int &error)
+{
+    bool ok = true;
+    if (::fsync(fd) != 0) {
+        error = errno;
+        ok = false;
+    }
+    if (::close(fd) != 0 && errno != EINTR && ok) {
+        error = errno;
+        ok = false;
+    }
+    return ok;
+}
+
+bool Rename(const std::string &from, const std::string &to, int &error)
+{
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        error = errno;
+        return false;
+    }
+    return true;
+}
+
+void Remove(const std::string &path)
+{
+    (void)::unlink(path.c_str());
+}
+
+} // namespace PosixIo

@@ -36,6 +36,48 @@ bool Close(int fd, int &error);
 
 bool IsBrokenPipe(int error);
 
+// What in-place replacement needs to know of the file it replaces.
+struct FileStatus
+{
+    bool regular = false;
+    bool directory = false;
+    unsigned mode = 0; // the permission bits, set-id and sticky bits included
+    unsigned owner = 0;
+    unsigned group = 0;
+};
+bool StatusOf(int fd, FileStatus &status, int &error);
+
+// The path with every symbolic link followed (realpath), or empty with error set.
+std::string Resolved(const std::string &path, int &error);
+
+// The folder part of a path ("." for a bare name).
+std::string FolderOf(const std::string &path);
+
+// A new, empty file of a unique name in folder, open for writing: its fd and name, or fd -1
+// with error set. Until ForgetTemporary, an interrupt (SIGINT, SIGTERM, SIGHUP) removes it
+// before the program ends by that signal.
+struct Temporary
+{
+    int fd = -1;
+    std::string path;
+    int error = 0;
+};
+Temporary CreateTemporaryIn(const std::string &folder);
+
+// The temporary file is no longer removed on an interrupt (it was renamed or removed).
+void ForgetTemporary();
+
+// Gives fd the owner (where the process may set it) and then the mode of status.
+bool TakeOwnerAndMode(int fd, const FileStatus &status, int &error);
+
+// Flushes fd to the disk and closes it; false with error set when either fails.
+bool SyncAndClose(int fd, int &error);
+
+bool Rename(const std::string &from, const std::string &to, int &error);
+
+// Removes a file, quietly.
+void Remove(const std::string &path);
+
 // The system's reason for an errno value ("No such file or directory").
 std::string Reason(int error);
 

@@ -1,20 +1,23 @@
 #pragma once
 
-// The block-wise conversion of one stream of code units (UTF-8 bytes or UTF-16 code units),
-// used by StreamConverter.
+// The block-wise conversion of one stream of code units (UTF-8 bytes, UTF-16 or UTF-32 code
+// units), used by StreamConverter.
 //
 // The stream arrives in pieces of any size. Escaping converts each code unit on its own, so
 // every piece is converted as it comes. Unescaping looks at up to six code units at once (the
-// longest reference, "&apos;"): a reference that might straddle the end of a piece starts with
-// the last '&' among its final five code units, so the pipeline holds back everything from
-// there and converts it with the next piece. A reference never contains a second '&', so no
+// longest reference, "&apos;"), or LongestCharacterReference when it also decodes numeric
+// character references: a reference that might straddle the end of a piece starts with the
+// last '&' among its final (longest - 1) code units, so the pipeline holds back everything
+// from there and converts it with the next piece. A reference never contains a second '&', so no
 // reference can straddle the point where the pipeline cuts; the result is exactly that of the
 // whole-text conversion.
 //
 // Converted text collects in one output buffer, allocated once and reused, and leaves through
 // the emit callback at the end of each Push (or earlier when the buffer is full).
 
+#include "cli/CharacterReferences.h"
 #include "cli/ConversionDirection.h"
+#include "cli/Utf32Conversion.h"
 #include "conversion/EntitySubstitution.h"
 
 #include <algorithm>
@@ -27,13 +30,16 @@ template <typename Unit> class UnitPipeline
 public:
     using View = std::basic_string_view<Unit>;
 
-    // The longest reference, and the most a single code unit grows when escaped.
+    // The longest of the five references, and the most a single code unit grows when escaped.
     static constexpr std::size_t kLongestReference = 6;
 
-    // blockUnits: the most code units converted in one go; at least 16.
-    UnitPipeline(ConversionDirection direction, std::size_t blockUnits)
+    // blockUnits: the most code units converted in one go; at least 64. numeric: unescaping
+    // also decodes numeric character references.
+    UnitPipeline(ConversionDirection direction, std::size_t blockUnits, bool numeric = false)
         : direction_(direction)
-        , blockUnits_(std::max<std::size_t>(blockUnits, 16))
+        , numeric_(numeric && direction == ConversionDirection::UnEscape)
+        , longest_(numeric_ ? LongestCharacterReference : kLongestReference)
+        , blockUnits_(std::max<std::size_t>(blockUnits, 64))
         , capacity_(Grown(blockUnits_ + kStitchUnits))
     {}
 
@@ -44,7 +50,7 @@ public:
         if (carryLength_ > 0) {
             // Join the held-back tail with the start of this piece in a small buffer, convert
             // up to the next safe cut, and carry on in the piece itself.
-            const std::size_t take = std::min(units.size(), kStitchUnits - kLongestReference);
+            const std::size_t take = std::min(units.size(), kStitchUnits - longest_);
             Unit stitch[kStitchUnits];
             std::copy_n(carry_, carryLength_, stitch);
             std::copy_n(units.data(), take, stitch + carryLength_);
@@ -55,8 +61,8 @@ public:
                 Hold(joined.substr(cut));
                 return Flush(emit);
             }
-            // take exceeds the five code units a cut can leave behind, so the cut lies inside
-            // this piece.
+            // take exceeds the (longest - 1) code units a cut can leave behind, so the cut lies
+            // inside this piece.
             units.remove_prefix(cut - carryLength_);
             carryLength_ = 0;
         }
@@ -92,8 +98,10 @@ public:
     }
 
 private:
-    // A stitch joins at most five held-back code units with the next few of a piece.
-    static constexpr std::size_t kStitchUnits = 16;
+    // A stitch joins the held-back code units (at most longest - 1) with the next few of a
+    // piece.
+    static constexpr std::size_t kStitchUnits = 2 * LongestCharacterReference;
+    static_assert(kStitchUnits > 2 * kLongestReference);
 
     // The most output the conversion of count code units can take.
     std::size_t Grown(std::size_t count) const noexcept
@@ -102,13 +110,12 @@ private:
     }
 
     // Where the text may be cut with no reference straddling the cut: before the last '&'
-    // among the final five code units (unescaping), or at its end.
+    // among the final (longest - 1) code units (unescaping), or at its end.
     std::size_t SafeCut(View text) const noexcept
     {
         if (direction_ == ConversionDirection::Escape)
             return text.size();
-        const std::size_t from =
-            text.size() > kLongestReference - 1 ? text.size() - (kLongestReference - 1) : 0;
+        const std::size_t from = text.size() > longest_ - 1 ? text.size() - (longest_ - 1) : 0;
         const std::size_t amp = text.find_last_of(Unit('&'));
         return amp != View::npos && amp >= from ? amp : text.size();
     }
@@ -121,7 +128,8 @@ private:
             output_ = std::make_unique_for_overwrite<Unit[]>(capacity_);
         Unit *const at = output_.get() + used_;
         Unit *const end = direction_ == ConversionDirection::Escape ? EscapeInto(text, at)
-                                                                    : UnEscapeInto(text, at);
+                          : numeric_ ? UnEscapeWithCharacterReferencesInto(text, at)
+                                     : UnEscapeInto(text, at);
         used_ += static_cast<std::size_t>(end - at);
     }
 
@@ -141,10 +149,12 @@ private:
     }
 
     ConversionDirection direction_;
+    bool numeric_;
+    std::size_t longest_; // the longest reference recognised
     std::size_t blockUnits_;
     std::size_t capacity_;
     std::unique_ptr<Unit[]> output_; // allocated on first use, never zero-filled
     std::size_t used_ = 0;
-    Unit carry_[kLongestReference - 1];
+    Unit carry_[LongestCharacterReference - 1];
     std::size_t carryLength_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Filter.h"
+#include "cli/InPlace.h"
 
 #include <cstddef>
 #include <span>
@@ -16,9 +17,9 @@ int main(int argc, char **argv)
     case CommandLine::Action::Version:
         return PrintToStandardOutput(VersionText());
     case CommandLine::Action::UsageError:
-        return ReportUsageError(commandLine.error, UsageText());
+        return ReportUsageError(commandLine.error);
     case CommandLine::Action::Convert:
-        return RunConversion(commandLine.direction, commandLine.files);
+        return commandLine.inPlace ? RunInPlace(commandLine) : RunConversion(commandLine);
     }
     return kExitUsage;
 }

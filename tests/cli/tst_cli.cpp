@@ -1,133 +1,35 @@
 // palvern-cli as a process: small fixtures written at run time, each mode, several inputs,
 // byte-exact text, UTF-16, a reference across the program's read blocks, every error with its
-// message and status, a full disk and a reader that goes away; and the usage text against the
-// man page.
+// message and status (usage errors in one line), a full disk, and a reader that goes away,
+// also while the input never ends.
 
-#include "cli/CommandLine.h"
-#include "cli/StreamConverter.h"
-#include "conversion/EntitySubstitution.h"
+#include "tests/cli/CliTest.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QThread>
-#include <QtTest>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
-
-QByteArray Reason(int error)
-{
-    return QByteArray(std::strerror(error));
-}
-
-QByteArray Usage()
-{
-    const std::string_view usage = UsageText();
-    return QByteArray(usage.data(), static_cast<qsizetype>(usage.size()));
-}
-
-QByteArray Utf16(const QString &text, QSysInfo::Endian order)
-{
-    QByteArray bytes =
-        order == QSysInfo::LittleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
-    for (const QChar c : text) {
-        const char low = static_cast<char>(c.unicode() & 0xFF);
-        const char high = static_cast<char>(c.unicode() >> 8);
-        bytes += order == QSysInfo::LittleEndian ? low : high;
-        bytes += order == QSysInfo::LittleEndian ? high : low;
-    }
-    return bytes;
-}
-
-const QByteArray kPlain = "Fish & \"chips\" <3\n";
-const QByteArray kEscaped = "Fish &amp; &quot;chips&quot; &lt;3\n";
-// A literal's bytes, NULs included.
-template <qsizetype N> QByteArray Bytes(const char (&literal)[N])
-{
-    return QByteArray(literal, N - 1);
-}
-
-const QByteArray kRawBytes = Bytes("a\r\nb\rc\0d\xFF\xFE&<e&amp;\0");
-const QByteArray kRawBytesEscaped = Bytes("a\r\nb\rc\0d\xFF\xFE&amp;&lt;e&amp;amp;\0");
-const QByteArray kRawBytesUnescaped = Bytes("a\r\nb\rc\0d\xFF\xFE&<e&\0");
-const QString kWide = QStringLiteral(u"<a title=\"\u263C\">&amp;\u2626</a>");
-const QString kWideEscaped =
-    QStringLiteral(u"&lt;a title=&quot;\u263C&quot;&gt;&amp;amp;\u2626&lt;/a&gt;");
-const QString kWideUnescaped = QStringLiteral(u"<a title=\"\u263C\">&\u2626</a>");
-
-// One read block of the program, less three bytes: a reference starts just before the
-// boundary of the first two reads.
-const qsizetype kBeforeBoundary = static_cast<qsizetype>(StreamConverter::kDefaultBlockSize) - 3;
-
-} // namespace
-
-class TestCli : public QObject
+class TestCli : public CliTest
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
     void run_data();
-    void run();
+    void run() { CheckRun(); }
     void informationOptions_data();
     void informationOptions();
     void unreadableFile();
     void unreadableStandardInput();
+    void readerClosesThePipe_data();
     void readerClosesThePipe();
     void slowInput();
     void fileChangesWhileRead_data();
     void fileChangesWhileRead();
-    void usageAndManPageAgree();
     void languageChangesNothing();
-
-private:
-    struct Result
-    {
-        int status = -1;
-        QByteArray output;
-        QByteArray error;
-    };
-    Result Run(const QStringList &arguments, const QByteArray &input = {},
-               const QString &outputFile = {});
-    void Write(const QString &name, const QByteArray &bytes);
-
-    QTemporaryDir dir_;
 };
-
-void TestCli::Write(const QString &name, const QByteArray &bytes)
-{
-    QFile file(dir_.filePath(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-TestCli::Result TestCli::Run(const QStringList &arguments, const QByteArray &input,
-                             const QString &outputFile)
-{
-    QProcess program;
-    program.setWorkingDirectory(dir_.path());
-    if (!outputFile.isEmpty())
-        program.setStandardOutputFile(outputFile);
-    program.start(PALVERN_CLI, arguments);
-    Result result;
-    if (!program.waitForStarted(30000))
-        return result;
-    program.write(input);
-    program.closeWriteChannel();
-    if (!program.waitForFinished(60000) || program.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.status = program.exitCode();
-    result.output = program.readAllStandardOutput();
-    result.error = program.readAllStandardError();
-    return result;
-}
 
 void TestCli::initTestCase()
 {
@@ -148,12 +50,7 @@ void TestCli::initTestCase()
 
 void TestCli::run_data()
 {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<QString>("outputFile"); // empty: the output is captured
-    QTest::addColumn<QByteArray>("expectedOutput");
-    QTest::addColumn<QByteArray>("expectedError");
-    QTest::addColumn<int>("expectedStatus");
+    AddRunColumns();
 
     const QString none;
     const QByteArray nothing;
@@ -201,13 +98,38 @@ void TestCli::run_data()
         << QByteArray(kBeforeBoundary, 'a') + "\"b<" << nothing << 0;
 
     QTest::newRow("no mode") << QStringList{} << nothing << none << nothing
-                             << "palvern-cli: no mode given\n" + Usage() << 2;
+                             << "palvern-cli: no mode given\n" + kTryHelp << 2;
     QTest::newRow("an unknown mode")
         << QStringList{"encode", "plain.txt"} << nothing << none << nothing
-        << "palvern-cli: unknown mode 'encode'\n" + Usage() << 2;
+        << "palvern-cli: unknown mode 'encode'\n" + kTryHelp << 2;
     QTest::newRow("an unknown option")
         << QStringList{"escape", "--quiet", "plain.txt"} << nothing << none << nothing
-        << "palvern-cli: unknown option '--quiet'\n" + Usage() << 2;
+        << "palvern-cli: unknown option '--quiet'\n" + kTryHelp << 2;
+    const struct
+    {
+        const char *name;
+        QStringList arguments;
+        QByteArray message;
+    } usageErrors[] = {
+        {"an unknown short option", {"-q", "escape"}, "unknown option '-q'"},
+        {"an unknown encoding", {"escape", "--encoding", "latin9"}, "unknown encoding 'latin9'"},
+        {"--encoding without its name",
+         {"escape", "--encoding"},
+         "option '--encoding' needs an encoding name"},
+        {"-e without its name", {"escape", "-e"}, "option '-e' needs an encoding name"},
+        {"a flag with a value", {"--numeric=yes", "unescape"}, "option '--numeric' takes no value"},
+        {"--numeric with escape",
+         {"escape", "-n", "plain.txt"},
+         "--numeric works only with unescape"},
+        {"--in-place without a file", {"-i", "escape"}, "--in-place needs a FILE"},
+        {"--in-place with standard input",
+         {"escape", "--in-place", "plain.txt", "-"},
+         "--in-place cannot replace standard input (-)"},
+    };
+    for (const auto &e : usageErrors) {
+        QTest::addRow("%s", e.name) << e.arguments << nothing << none << nothing
+                                    << "palvern-cli: " + e.message + "\n" + kTryHelp << 2;
+    }
 
     QTest::newRow("a missing file, the others still converted")
         << QStringList{"escape", "plain.txt", "missing.txt", "-"} << lessThan << none
@@ -232,24 +154,6 @@ void TestCli::run_data()
         << QStringList{"--help"} << nothing << "/dev/full" << nothing
         << "palvern-cli: standard output: " + Reason(ENOSPC) + "\n"
         << 1;
-}
-
-void TestCli::run()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(QByteArray, input);
-    QFETCH(QString, outputFile);
-    QFETCH(QByteArray, expectedOutput);
-    QFETCH(QByteArray, expectedError);
-    QFETCH(int, expectedStatus);
-
-    const Result result = Run(arguments, input, outputFile);
-    QCOMPARE(result.error, expectedError);
-    QCOMPARE(result.status, expectedStatus);
-    // Compared as a whole, but shown as its size when it is large.
-    if (result.output.size() > 200)
-        QCOMPARE(result.output.size(), expectedOutput.size());
-    QVERIFY(result.output == expectedOutput);
 }
 
 void TestCli::informationOptions_data()
@@ -313,23 +217,47 @@ void TestCli::unreadableStandardInput()
     QCOMPARE(program.readAllStandardOutput(), kPlain);
 }
 
+void TestCli::readerClosesThePipe_data()
+{
+    QTest::addColumn<bool>("endless"); // the input never ends (yes '<'), or a large file
+
+    QTest::newRow("a large file") << false;
+    QTest::newRow("endless input") << true;
+}
+
 // A reader that takes one byte and goes (like head): the program ends quietly, with the
-// status a shell gives a filter that SIGPIPE ended, not by the signal itself.
+// status a shell gives a filter that SIGPIPE ended, not by the signal itself; and it stops
+// reading at once, or endless input would keep it going.
 void TestCli::readerClosesThePipe()
 {
-    Write("big.txt", QByteArray(8 << 20, '<'));
+    QFETCH(bool, endless);
+
+    QProcess source;
     QProcess reader;
     QProcess program;
     program.setWorkingDirectory(dir_.path());
+    if (endless) {
+        source.setStandardOutputProcess(&program);
+        source.start("yes", {"<"});
+    } else {
+        Write("big.txt", QByteArray(8 << 20, '<'));
+    }
     program.setStandardOutputProcess(&reader);
     reader.setStandardOutputFile(QProcess::nullDevice());
     reader.start("head", {"-c", "1"});
-    program.start(PALVERN_CLI, {"escape", "big.txt"});
-    QVERIFY(program.waitForFinished(60000));
+    program.start(PALVERN_CLI, endless ? QStringList{"escape"} : QStringList{"escape", "big.txt"});
+    const bool ended = program.waitForFinished(30000);
+    if (!ended)
+        program.kill();
+    if (endless)
+        source.kill();
+    QVERIFY(ended);
     QVERIFY(reader.waitForFinished(60000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.readAllStandardError(), QByteArray());
     QCOMPARE(program.exitCode(), 141);
+    if (endless)
+        source.waitForFinished(30000);
 }
 
 // Standard input that arrives in small pieces with pauses between them, references cut
@@ -402,82 +330,6 @@ void TestCli::fileChangesWhileRead()
     const QByteArray output = program.readAllStandardOutput();
     QCOMPARE(output.size(), qsizetype(escaped.size()));
     QVERIFY(output == QByteArray(escaped.data(), qsizetype(escaped.size())));
-}
-
-namespace {
-
-// The names a usage section lists: the first column of each line after its heading, up to the
-// next empty line ("-h, --help" gives both).
-QStringList UsageEntries(const QString &usage, const QString &heading)
-{
-    QStringList entries;
-    const QStringList lines = usage.split('\n');
-    qsizetype at = lines.indexOf(heading);
-    if (at < 0)
-        return entries;
-    for (++at; at < lines.size() && !lines[at].isEmpty(); ++at) {
-        const QString column = lines[at].trimmed().section(QStringLiteral("  "), 0, 0);
-        for (const QString &name : column.split(QStringLiteral(", ")))
-            entries << name;
-    }
-    entries.sort();
-    return entries;
-}
-
-// The exit statuses that the usage's last paragraph gives.
-QStringList UsageStatuses(const QString &usage)
-{
-    QStringList statuses;
-    const QString paragraph = usage.section(QStringLiteral("Exit status:"), 1);
-    for (const auto &match : QRegularExpression(R"((?:^\s*|; )(\d+) )").globalMatch(paragraph))
-        statuses << match.captured(1);
-    statuses.sort();
-    return statuses;
-}
-
-// The tags of a man page section's .TP entries, with troff's font and dash escapes taken
-// out ("\-h ", " \-\-help" gives both).
-QStringList ManPageEntries(const QString &page, const QString &section)
-{
-    QStringList entries;
-    const QStringList lines = page.split('\n');
-    bool inSection = false;
-    for (qsizetype at = 0; at < lines.size(); ++at) {
-        if (lines[at].startsWith(QStringLiteral(".SH "))) {
-            inSection = lines[at] == ".SH " + section;
-        } else if (inSection && lines[at] == QStringLiteral(".TP") && at + 1 < lines.size()) {
-            QString tag = lines[at + 1];
-            tag.remove(QRegularExpression(R"(^\.[A-Z]+ )"));
-            tag.replace(QStringLiteral("\\-"), QStringLiteral("-"));
-            tag.remove('"');
-            for (const QString &name :
-                 tag.split(QRegularExpression(R"([\s,]+)"), Qt::SkipEmptyParts))
-                entries << name;
-        }
-    }
-    entries.sort();
-    return entries;
-}
-
-} // namespace
-
-void TestCli::usageAndManPageAgree()
-{
-    QFile file(PALVERN_CLI_MAN_PAGE);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString page = QString::fromUtf8(file.readAll());
-    const QString usage = QString::fromUtf8(Usage());
-
-    const QStringList modes = UsageEntries(usage, "Modes:");
-    const QStringList options = UsageEntries(usage, "Options:");
-    const QStringList statuses = UsageStatuses(usage);
-    QCOMPARE(modes, (QStringList{"escape", "unescape"}));
-    QCOMPARE(options, (QStringList{"--", "--help", "--version", "-h"}));
-    QCOMPARE(statuses, (QStringList{"0", "1", "141", "2"}));
-
-    QCOMPARE(ManPageEntries(page, "MODES"), modes);
-    QCOMPARE(ManPageEntries(page, "OPTIONS"), options);
-    QCOMPARE(ManPageEntries(page, "EXIT STATUS"), statuses);
 }
 
 // The user's language and locale change no byte: the same conversions, the same messages.

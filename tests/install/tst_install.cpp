@@ -92,7 +92,10 @@ void TestInstall::installedTree()
             << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(AppId);
     if (HasCompanion)
         expected << "usr/bin/palvern-cli"
-                 << "usr/share/man/man1/palvern-cli.1";
+                 << "usr/share/man/man1/palvern-cli.1"
+                 << "usr/share/bash-completion/completions/palvern-cli"
+                 << "usr/share/zsh/vendor-completions/_palvern-cli"
+                 << "usr/share/fish/vendor_completions.d/palvern-cli.fish";
     expected.sort();
 
     QStringList installed;

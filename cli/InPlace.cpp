@@ -1,0 +1,111 @@
+#include "cli/InPlace.h"
+
+#include "cli/Filter.h"
+#include "cli/InputPump.h"
+#include "cli/Messages.h"
+#include "cli/PosixIo.h"
+
+#include <memory>
+
+namespace {
+
+// Replaces one file; false after naming what failed.
+bool ReplaceFile(const CommandLine &commandLine, const std::string &name, char *block,
+                 std::size_t blockSize)
+{
+    int error = 0;
+    const std::string target = PosixIo::Resolved(name, error);
+    if (target.empty()) {
+        ComplainAbout(name, error);
+        return false;
+    }
+    const PosixIo::Opened input = PosixIo::OpenForReading(target);
+    if (input.fd < 0) {
+        ComplainAbout(name, input.error);
+        return false;
+    }
+    struct InputCloser
+    {
+        int fd;
+        ~InputCloser()
+        {
+            int ignored = 0;
+            (void)PosixIo::Close(fd, ignored);
+        }
+    } closer{input.fd};
+
+    PosixIo::FileStatus status;
+    if (!PosixIo::StatusOf(input.fd, status, error)) {
+        ComplainAbout(name, error);
+        return false;
+    }
+    if (!status.regular) {
+        Complain(name + (status.directory ? std::string(": Is a directory")
+                                          : std::string(": not a regular file")));
+        return false;
+    }
+
+    const std::string folder = PosixIo::FolderOf(target);
+    const PosixIo::Temporary temporary = PosixIo::CreateTemporaryIn(folder);
+    if (temporary.fd < 0) {
+        Complain(name + ": cannot create a file in " + folder + ": " +
+                 PosixIo::Reason(temporary.error));
+        return false;
+    }
+    const auto giveUp = [&temporary](int fd) {
+        if (fd >= 0) {
+            int ignored = 0;
+            (void)PosixIo::Close(fd, ignored);
+        }
+        PosixIo::Remove(temporary.path);
+        PosixIo::ForgetTemporary();
+        return false;
+    };
+    if (!PosixIo::TakeOwnerAndMode(temporary.fd, status, error)) {
+        ComplainAbout(name, error);
+        return giveUp(temporary.fd);
+    }
+
+    int writeError = 0;
+    StreamConverter converter(
+        commandLine.direction,
+        [&](std::string_view bytes) { return PosixIo::WriteAll(temporary.fd, bytes, writeError); },
+        StreamConverter::kDefaultBlockSize, {commandLine.encoding, commandLine.numeric});
+    const PumpResult pumped = PumpInput(input.fd, converter, block, blockSize);
+    if (pumped.readError != 0) {
+        ComplainAbout(name, pumped.readError);
+        return giveUp(temporary.fd);
+    }
+    if (pumped.refused) {
+        ComplainAboutRefused(name, converter.SuspectedEncoding());
+        return giveUp(temporary.fd);
+    }
+    if (!pumped.written) {
+        ComplainAbout(name, writeError);
+        return giveUp(temporary.fd);
+    }
+    if (!PosixIo::SyncAndClose(temporary.fd, error)) {
+        ComplainAbout(name, error);
+        return giveUp(-1);
+    }
+    if (!PosixIo::Rename(temporary.path, target, error)) {
+        ComplainAbout(name, error);
+        return giveUp(-1);
+    }
+    PosixIo::ForgetTemporary();
+    return true;
+}
+
+} // namespace
+
+int RunInPlace(const CommandLine &commandLine)
+{
+    const std::size_t blockSize = StreamConverter::kDefaultBlockSize;
+    const auto block = std::make_unique_for_overwrite<char[]>(blockSize);
+    int status = kExitSuccess;
+    for (const std::string &name : commandLine.files) {
+        if (!ReplaceFile(commandLine, name, block.get(), blockSize))
+            status = kExitFailure;
+    }
+    return status;
+}

@@ -1,0 +1,21 @@
+#include "cli/InputPump.h"
+
+#include "cli/PosixIo.h"
+
+#include <string_view>
+
+PumpResult PumpInput(int fd, StreamConverter &converter, char *block, std::size_t blockSize)
+{
+    PumpResult result;
+    for (;;) {
+        const long count = PosixIo::ReadSome(fd, block, blockSize, result.readError);
+        if (count <= 0)
+            break;
+        if (!converter.Feed(std::string_view(block, static_cast<std::size_t>(count))))
+            break;
+    }
+    const bool finished = converter.Finish();
+    result.refused = converter.Refused();
+    result.written = finished || result.refused;
+    return result;
+}

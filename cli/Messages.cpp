@@ -1,0 +1,57 @@
+#include "cli/Messages.h"
+
+#include "cli/PosixIo.h"
+
+#include <string>
+
+namespace {
+
+// The name of an encoding as --encoding takes it, and as people write it.
+struct EncodingWords
+{
+    std::string_view option;
+    std::string_view written;
+};
+
+EncodingWords WordsFor(StreamConverter::Encoding encoding)
+{
+    using Encoding = StreamConverter::Encoding;
+    switch (encoding) {
+    case Encoding::Utf16LittleEndian:
+        return {"utf-16le", "UTF-16LE"};
+    case Encoding::Utf16BigEndian:
+        return {"utf-16be", "UTF-16BE"};
+    case Encoding::Utf32LittleEndian:
+        return {"utf-32le", "UTF-32LE"};
+    case Encoding::Utf32BigEndian:
+        return {"utf-32be", "UTF-32BE"};
+    case Encoding::Undecided:
+    case Encoding::Bytes:
+        break;
+    }
+    return {"utf-8", "UTF-8"};
+}
+
+} // namespace
+
+void Complain(std::string_view message)
+{
+    const std::string line = "palvern-cli: " + std::string(message) + "\n";
+    int ignored = 0;
+    (void)PosixIo::WriteAll(PosixIo::kStandardError, line, ignored);
+}
+
+void ComplainAbout(std::string_view name, int error)
+{
+    Complain(std::string(name) + ": " + PosixIo::Reason(error));
+}
+
+void ComplainAboutRefused(std::string_view name, StreamConverter::Encoding suspected)
+{
+    const EncodingWords words = WordsFor(suspected);
+    Complain(std::string(name) + ": looks like " + std::string(words.written) +
+             " without a byte order mark, not converted; give --encoding " +
+             std::string(words.option) +
+             " to convert it (or --encoding utf-8 to convert it "
+             "as bytes)");
+}

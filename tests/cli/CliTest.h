@@ -1,0 +1,182 @@
+#pragma once
+
+// What the palvern-cli process tests share: a temporary folder for the fixtures each test
+// writes at run time, the program run in it, the table of a run's expected output, error and
+// status, and texts in the encodings the program reads.
+
+#include "cli/CommandLine.h"
+#include "cli/StreamConverter.h"
+#include "conversion/EntitySubstitution.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+
+inline QByteArray Reason(int error)
+{
+    return QByteArray(std::strerror(error));
+}
+
+// The one line after a usage error's message.
+inline const QByteArray kTryHelp = "Try 'palvern-cli --help' for more information.\n";
+
+inline QByteArray Usage()
+{
+    const std::string_view usage = UsageText();
+    return QByteArray(usage.data(), static_cast<qsizetype>(usage.size()));
+}
+
+inline QByteArray Utf16(const QString &text, QSysInfo::Endian order)
+{
+    QByteArray bytes =
+        order == QSysInfo::LittleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (const QChar c : text) {
+        const char low = static_cast<char>(c.unicode() & 0xFF);
+        const char high = static_cast<char>(c.unicode() >> 8);
+        bytes += order == QSysInfo::LittleEndian ? low : high;
+        bytes += order == QSysInfo::LittleEndian ? high : low;
+    }
+    return bytes;
+}
+
+// UTF-32 with its mark, as iconv -t UTF-32 (little-endian here) or -t UTF-32BE and a mark
+// write it; with a mark of false, none.
+inline QByteArray Utf32(const QString &text, QSysInfo::Endian order, bool mark = true)
+{
+    QByteArray bytes;
+    const auto put = [&bytes, order](char32_t unit) {
+        for (int i = 0; i < 4; ++i) {
+            const int shift = 8 * (order == QSysInfo::LittleEndian ? i : 3 - i);
+            bytes += static_cast<char>((unit >> shift) & 0xFF);
+        }
+    };
+    if (mark)
+        put(0xFEFF);
+    for (const char32_t unit : text.toUcs4())
+        put(unit);
+    return bytes;
+}
+
+// UTF-16 without a mark.
+inline QByteArray MarklessUtf16(const QString &text, QSysInfo::Endian order)
+{
+    return Utf16(text, order).mid(2);
+}
+
+inline const QByteArray kPlain = "Fish & \"chips\" <3\n";
+inline const QByteArray kEscaped = "Fish &amp; &quot;chips&quot; &lt;3\n";
+// A literal's bytes, NULs included.
+template <qsizetype N> QByteArray Bytes(const char (&literal)[N])
+{
+    return QByteArray(literal, N - 1);
+}
+
+inline const QByteArray kRawBytes = Bytes("a\r\nb\rc\0d\xFF\xFE&<e&amp;\0");
+inline const QByteArray kRawBytesEscaped = Bytes("a\r\nb\rc\0d\xFF\xFE&amp;&lt;e&amp;amp;\0");
+inline const QByteArray kRawBytesUnescaped = Bytes("a\r\nb\rc\0d\xFF\xFE&<e&\0");
+inline const QString kWide = QStringLiteral(u"<a title=\"\u263C\">&amp;\u2626</a>");
+inline const QString kWideEscaped =
+    QStringLiteral(u"&lt;a title=&quot;\u263C&quot;&gt;&amp;amp;\u2626&lt;/a&gt;");
+inline const QString kWideUnescaped = QStringLiteral(u"<a title=\"\u263C\">&\u2626</a>");
+
+// One read block of the program, less three bytes: a reference starts just before the
+// boundary of the first two reads.
+inline const qsizetype kBeforeBoundary =
+    static_cast<qsizetype>(StreamConverter::kDefaultBlockSize) - 3;
+inline const QString kPlainText = QString::fromUtf8(kPlain);
+inline const QString kEscapedText = QString::fromUtf8(kEscaped);
+inline const QString kWideText =
+    QStringLiteral(u"Fish & chips, cr\u00E8me br\u00FBl\u00E9e <3 \U0001F41F\n");
+
+inline QString EscapeText(const QString &text)
+{
+    return QString::fromStdU16String(EscapeString(
+        std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), text.size())));
+}
+
+inline QByteArray RefusedMessage(const char *name, const char *looks, const char *option)
+{
+    return QByteArray("palvern-cli: ") + name + ": looks like " + looks +
+           " without a byte order mark, not converted; give --encoding " + option +
+           " to convert it (or --encoding utf-8 to convert it as bytes)\n";
+}
+
+inline QByteArray Contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// A test of the program as a process, in a temporary folder of its own.
+class CliTest : public QObject
+{
+protected:
+    struct Result
+    {
+        int status = -1;
+        QByteArray output;
+        QByteArray error;
+    };
+
+    void Write(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(dir_.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    Result Run(const QStringList &arguments, const QByteArray &input = {},
+               const QString &outputFile = {})
+    {
+        QProcess program;
+        program.setWorkingDirectory(dir_.path());
+        if (!outputFile.isEmpty())
+            program.setStandardOutputFile(outputFile);
+        program.start(PALVERN_CLI, arguments);
+        Result result;
+        if (!program.waitForStarted(30000))
+            return result;
+        program.write(input);
+        program.closeWriteChannel();
+        if (!program.waitForFinished(60000) || program.exitStatus() != QProcess::NormalExit)
+            return result;
+        result.status = program.exitCode();
+        result.output = program.readAllStandardOutput();
+        result.error = program.readAllStandardError();
+        return result;
+    }
+
+    // The columns of a table of runs, and the check of one row.
+    static void AddRunColumns()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("outputFile"); // empty: the output is captured
+        QTest::addColumn<QByteArray>("expectedOutput");
+        QTest::addColumn<QByteArray>("expectedError");
+        QTest::addColumn<int>("expectedStatus");
+    }
+    void CheckRun()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, outputFile);
+        QFETCH(QByteArray, expectedOutput);
+        QFETCH(QByteArray, expectedError);
+        QFETCH(int, expectedStatus);
+
+        const Result result = Run(arguments, input, outputFile);
+        QCOMPARE(result.error, expectedError);
+        QCOMPARE(result.status, expectedStatus);
+        // Compared as a whole, but shown as its size when it is large.
+        if (result.output.size() > 200)
+            QCOMPARE(result.output.size(), expectedOutput.size());
+        QVERIFY(result.output == expectedOutput);
+    }
+
+    QTemporaryDir dir_;
+};
