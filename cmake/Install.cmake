@@ -32,7 +32,8 @@ set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PALVERN_STRIP "${CMAKE_STRIP}")
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageStrip.cmake)
+set(CPACK_PALVERN_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageStage.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # A cross build is packaged for the architecture it was built for, Debian's name for the
 # compiler's multiarch triplet (aarch64-linux-gnu: arm64); a native one for this machine's.
