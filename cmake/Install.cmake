@@ -3,9 +3,9 @@
 
 include(GNUInstallDirs)
 
-# The site and the manual as software centres and the package show them: https:// is added
-# when a setting has no scheme.
-foreach(setting SITE MANUAL)
+# The site, the manual and the bug tracker as software centres and the package show them:
+# https:// is added when a setting has no scheme.
+foreach(setting SITE MANUAL BUGTRACKER)
     if(PALVERN_${setting} MATCHES "^[A-Za-z][A-Za-z0-9+.-]*://")
         set(PALVERN_${setting}_URL "${PALVERN_${setting}}")
     else()
@@ -31,12 +31,23 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_PALVERN_STRIP "${CMAKE_STRIP}")
+set(CPACK_PALVERN_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageStage.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# A cross build is packaged for the architecture it was built for, Debian's name for the
+# compiler's multiarch triplet (aarch64-linux-gnu: arm64); a native one for this machine's.
+if(CMAKE_CROSSCOMPILING)
+    execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+        OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+        ERROR_QUIET)
+endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PALVERN_PRODUCT_NAME} support <${PALVERN_SUPPORT_MAIL}>")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PALVERN_SITE_URL}")
-# The library dependencies come from dpkg-shlibdeps (package dpkg-dev). Qt loads its display
+# The library dependencies come from dpkg-shlibdeps (package dpkg-dev), for a cross build
+# with the libraries of its architecture (scripts/package sets DEB_HOST_ARCH). Qt loads its display
 # plugins at run time, so shlibdeps cannot see them: the X11 one is needed to start at all, the
 # Wayland one lets the program run natively there instead of through XWayland. Qt's own
 # translations give the standard buttons and the context menus the program's language.

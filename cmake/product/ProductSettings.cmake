@@ -33,6 +33,22 @@ function(palvern_check_product_settings)
             "PALVERN_SUPPORT_MAIL must be a mail address such as support@palvern.example, "
             "not \"${PALVERN_SUPPORT_MAIL}\".")
     endif()
+    # The licence identifier names the licence in the metainfo and the copyright file, where a
+    # space or a comma would make it a list of licences.
+    if(NOT "${PALVERN_LICENSE_ID}" MATCHES "^[A-Za-z0-9][A-Za-z0-9.+-]*$")
+        message(FATAL_ERROR
+            "PALVERN_LICENSE_ID must be an SPDX licence identifier or LicenseRef- and letters, "
+            "digits, '.' and '-', such as LicenseRef-freeware, not \"${PALVERN_LICENSE_ID}\".")
+    endif()
+    # CMake's cache keeps one line of a setting.
+    if(NOT "${PALVERN_LICENSE}" MATCHES "[^ \t]" OR "${PALVERN_LICENSE}" MATCHES "\n")
+        message(FATAL_ERROR "PALVERN_LICENSE, the licence text, must be one line that is not empty.")
+    endif()
+    if(NOT "${PALVERN_BUGTRACKER}" MATCHES "^[^ \t\n]+$")
+        message(FATAL_ERROR
+            "PALVERN_BUGTRACKER must be an address without spaces, such as "
+            "www.palvern.example/bugs, not \"${PALVERN_BUGTRACKER}\".")
+    endif()
     # The program opens only addresses that contain the marker, ignoring case.
     string(TOLOWER "${PALVERN_SITE_MARKER}" marker)
     foreach(setting PALVERN_SITE PALVERN_MANUAL)

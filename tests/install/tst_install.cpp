@@ -1,16 +1,15 @@
 // The install as a user's system gets it: `cmake --install` with DESTDIR into a temporary
 // folder, then the tree it leaves, the desktop's validators on the installed files, and the
-// installed program started on the offscreen platform.
+// installed program started on the offscreen platform. Its documents: tst_installeddocs.
+
+#include "tests/install/StagedInstall.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -20,31 +19,6 @@ namespace {
 const QString AppId = QStringLiteral(PALVERN_APP_ID);
 constexpr bool HasCompanion = PALVERN_HAS_CLI;
 const QList<int> IconSizes = {16, 24, 32, 48, 64, 96, 128, 256};
-
-struct Run
-{
-    int exitCode = -1;
-    QString output;
-};
-
-// Runs a program to its end and gives its exit code and its standard output and error, joined.
-Run RunProgram(const QString &program, const QStringList &arguments,
-               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return {-1, program + QStringLiteral(" did not run to its end: ") + process.errorString()};
-    return {process.exitCode(), QString::fromLocal8Bit(process.readAll())};
-}
-
-QString ReadText(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 } // namespace
 
@@ -61,7 +35,6 @@ private slots:
     void validators_data();
     void validators();
     void installedProgramStartsAndQuits();
-    void manPageRenders();
 
 private:
     QString Installed(const QString &path) const { return stage_.filePath("usr/" + path); }
@@ -72,10 +45,7 @@ private:
 void TestInstall::initTestCase()
 {
     QVERIFY(stage_.isValid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DESTDIR", stage_.path());
-    const Run install =
-        RunProgram("cmake", {"--install", PALVERN_BUILD_DIR, "--prefix", "/usr"}, environment);
+    const Run install = InstallInto(stage_);
     QVERIFY2(install.exitCode == 0, qPrintable(install.output));
 }
 
@@ -86,13 +56,16 @@ void TestInstall::installedTree()
         "usr/share/applications/" + AppId + ".desktop",
         "usr/share/metainfo/" + AppId + ".metainfo.xml",
         "usr/share/icons/hicolor/scalable/apps/" + AppId + ".svg",
+        "usr/share/man/man1/palvern.1.gz",
+        "usr/share/doc/palvern/copyright",
+        "usr/share/doc/palvern/changelog.gz",
     };
     for (int size : IconSizes)
         expected
             << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(AppId);
     if (HasCompanion)
         expected << "usr/bin/palvern-cli"
-                 << "usr/share/man/man1/palvern-cli.1"
+                 << "usr/share/man/man1/palvern-cli.1.gz"
                  << "usr/share/bash-completion/completions/palvern-cli"
                  << "usr/share/zsh/vendor-completions/_palvern-cli"
                  << "usr/share/fish/vendor_completions.d/palvern-cli.fish";
@@ -213,26 +186,6 @@ void TestInstall::installedProgramStartsAndQuits()
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.exitStatus(), QProcess::CrashExit);
     QCOMPARE(program.exitCode(), SIGTERM);
-}
-
-void TestInstall::manPageRenders()
-{
-    if (!HasCompanion)
-        QSKIP("this build has no palvern-cli, so no man page is installed");
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("MANWIDTH", "80");
-    environment.insert("MANPAGER", "cat");
-    QProcess man;
-    man.setProcessEnvironment(environment);
-    man.start("man", {"-l", Installed("share/man/man1/palvern-cli.1")});
-    QVERIFY(man.waitForFinished(60000));
-    const QString page = QString::fromLocal8Bit(man.readAllStandardOutput());
-    const QString warnings = QString::fromLocal8Bit(man.readAllStandardError());
-    QCOMPARE(man.exitCode(), 0);
-    QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
-    QVERIFY2(page.contains("palvern-cli"), qPrintable(page));
-    QVERIFY2(page.contains("NAME"), qPrintable(page));
 }
 
 QTEST_GUILESS_MAIN(TestInstall)
