@@ -21,3 +21,7 @@ set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${_palvern_build_multiarch}/cmake)
 # build machine's, reads only the arm64 libraries' files.
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig)
+
+# The translations' tools (lupdate, lrelease) are the build machine's too: Debian has no arm64
+# package of them that installs beside the machine's own.
+set(Qt6LinguistTools_DIR ${QT_HOST_PATH_CMAKE_DIR}/Qt6LinguistTools CACHE PATH "")
