@@ -16,7 +16,8 @@ endmacro()
 
 # palvern_read_changelog(<file> <version> <date-var> <items-var> <indent>): the date of the
 # newest entry as YYYY-MM-DD, and its items as AppStream markup, one <li> a line indented by
-# <indent> spaces. Stops with a message when the entry does not have that form or is not the
+# <indent> spaces; <items-var>_COUNT is the number of items and <items-var>_<n> the text of
+# item n (from 1), written for XML. Stops with a message when the entry does not have that form or is not the
 # entry of <version>.
 # The text is walked line by line with string(FIND), not as a list, so that a ';' or a '['
 # in it stays as it is.
@@ -27,6 +28,7 @@ function(palvern_read_changelog file expected_version date_var items_var indent)
     set(date "")
     set(items "")
     set(item "")
+    set(count 0)
     while(NOT text STREQUAL "")
         string(FIND "${text}" "\n" end)
         if(end EQUAL -1)
@@ -54,6 +56,8 @@ function(palvern_read_changelog file expected_version date_var items_var indent)
             if(NOT item STREQUAL "")
                 palvern_xml_text(item)
                 string(APPEND items "${margin}<li>${item}</li>\n")
+                math(EXPR count "${count} + 1")
+                set(${items_var}_${count} "${item}" PARENT_SCOPE)
             endif()
             set(item "")
             if(CMAKE_MATCH_1 STREQUAL " -- ")
@@ -84,4 +88,5 @@ function(palvern_read_changelog file expected_version date_var items_var indent)
     endif()
     set(${date_var} "${date}" PARENT_SCOPE)
     set(${items_var} "${items}" PARENT_SCOPE)
+    set(${items_var}_COUNT ${count} PARENT_SCOPE)
 endfunction()

@@ -5,6 +5,7 @@
 #include "tests/install/StagedInstall.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QMap>
 #include <QRegularExpression>
 #include <QtTest>
@@ -86,9 +87,11 @@ struct Release
     QString version;
     QString date;
     QStringList items;
+    QList<QStringList> translations; // the languages after each item
 };
 
-// The metainfo's first release: its version, its date and the items of its description.
+// The metainfo's first release: its version, its date, the English items of its description,
+// and for each of them the languages of the translations that follow it.
 Release FirstRelease(const QString &metainfo)
 {
     Release release;
@@ -103,10 +106,28 @@ Release FirstRelease(const QString &metainfo)
         } else if (xml.isEndElement() && xml.name() == u"release") {
             inRelease = false;
         } else if (inRelease && xml.isStartElement() && xml.name() == u"li") {
-            release.items << xml.readElementText().simplified();
+            const QString language = xml.attributes().value("xml:lang").toString();
+            const QString text = xml.readElementText().simplified();
+            if (language.isEmpty()) {
+                release.items << text;
+                release.translations << QStringList();
+            } else if (!release.translations.isEmpty() && !text.isEmpty()) {
+                release.translations.last() << language;
+            }
         }
     }
     return xml.hasError() ? Release() : release;
+}
+
+// The languages that the desktop entry and the metainfo are translated into.
+QStringList ShareLanguages()
+{
+    QStringList languages;
+    for (const QFileInfo &file :
+         QDir(PALVERN_SOURCE_DIR "/share/l10n").entryInfoList({"*.txt"}, QDir::Files, QDir::Name))
+        languages << file.completeBaseName();
+    languages.sort();
+    return languages;
 }
 
 } // namespace
@@ -260,6 +281,13 @@ void TestInstalledDocs::metainfoReleaseIsTheChangelogs()
     QCOMPARE(release.version, PALVERN_TEST_VERSION);
     QCOMPARE(release.date, date.date().toString(Qt::ISODate));
     QCOMPARE(release.items, entry.items);
+    // Each item is followed by its translation into every language of the desktop entry.
+    const QStringList expected = ShareLanguages();
+    QVERIFY(!expected.isEmpty());
+    for (QStringList languages : release.translations) {
+        languages.sort();
+        QCOMPARE(languages, expected);
+    }
 }
 
 void TestInstalledDocs::metainfoNamesLicenceAndAddresses()
