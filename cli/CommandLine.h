@@ -21,6 +21,9 @@ struct CommandLine
     StreamConverter::Declared encoding = StreamConverter::Declared::Detect;
     bool numeric = false; // --numeric
     bool inPlace = false; // --in-place
+    // How many threads convert a large regular file (set from the environment, not the
+    // arguments).
+    unsigned threads = 1;
     // The inputs in order; "-" is standard input. Empty: standard input alone.
     std::vector<std::string> files;
     // For UsageError: what was wrong, without the program's name.

@@ -2,10 +2,12 @@
 
 #include "cli/InputPump.h"
 #include "cli/Messages.h"
+#include "cli/ParallelPump.h"
 #include "cli/PosixIo.h"
 #include "cli/StreamConverter.h"
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -37,12 +39,13 @@ int RunConversion(const CommandLine &commandLine)
 {
     PosixIo::IgnoreBrokenPipe();
     int writeError = 0;
-    StreamConverter converter(
-        commandLine.direction,
-        [&writeError](std::string_view bytes) {
-            return PosixIo::WriteAll(PosixIo::kStandardOutput, bytes, writeError);
-        },
-        StreamConverter::kDefaultBlockSize, {commandLine.encoding, commandLine.numeric});
+    const StreamConverter::Sink toStandardOutput = [&writeError](std::string_view bytes) {
+        return PosixIo::WriteAll(PosixIo::kStandardOutput, bytes, writeError);
+    };
+    const StreamConverter::Settings settings{commandLine.encoding, commandLine.numeric};
+    StreamConverter converter(commandLine.direction, toStandardOutput,
+                              StreamConverter::kDefaultBlockSize, settings);
+    const ParallelJob job{commandLine.direction, settings, toStandardOutput};
     // Read into one block, convert into the converter's one output buffer, write from there.
     const std::size_t blockSize = StreamConverter::kDefaultBlockSize;
     const auto block = std::make_unique_for_overwrite<char[]>(blockSize);
@@ -64,7 +67,9 @@ int RunConversion(const CommandLine &commandLine)
             }
             fd = opened.fd;
         }
-        const PumpResult pumped = PumpInput(fd, converter, block.get(), blockSize);
+        const std::optional<PumpResult> parallel = PumpInParallel(fd, job, commandLine.threads);
+        const PumpResult pumped =
+            parallel ? *parallel : PumpInput(fd, converter, block.get(), blockSize);
         if (!isStandardInput) {
             int closeError = 0;
             (void)PosixIo::Close(fd, closeError); // nothing is lost when closing an input fails

@@ -3,9 +3,11 @@
 #include "cli/Filter.h"
 #include "cli/InputPump.h"
 #include "cli/Messages.h"
+#include "cli/ParallelPump.h"
 #include "cli/PosixIo.h"
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -67,11 +69,16 @@ bool ReplaceFile(const CommandLine &commandLine, const std::string &name, char *
     }
 
     int writeError = 0;
-    StreamConverter converter(
-        commandLine.direction,
-        [&](std::string_view bytes) { return PosixIo::WriteAll(temporary.fd, bytes, writeError); },
-        StreamConverter::kDefaultBlockSize, {commandLine.encoding, commandLine.numeric});
-    const PumpResult pumped = PumpInput(input.fd, converter, block, blockSize);
+    const StreamConverter::Sink toTemporary = [&](std::string_view bytes) {
+        return PosixIo::WriteAll(temporary.fd, bytes, writeError);
+    };
+    const StreamConverter::Settings settings{commandLine.encoding, commandLine.numeric};
+    StreamConverter converter(commandLine.direction, toTemporary,
+                              StreamConverter::kDefaultBlockSize, settings);
+    const std::optional<PumpResult> parallel = PumpInParallel(
+        input.fd, {commandLine.direction, settings, toTemporary}, commandLine.threads);
+    const PumpResult pumped =
+        parallel ? *parallel : PumpInput(input.fd, converter, block, blockSize);
     if (pumped.readError != 0) {
         ComplainAbout(name, pumped.readError);
         return giveUp(temporary.fd);

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace PosixIo {
@@ -41,6 +42,43 @@ long ReadSome(int fd, char *buffer, std::size_t size, int &error)
             return -1;
         }
     }
+}
+
+long ReadAt(int fd, char *buffer, std::size_t size, long long offset, int &error)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t count = ::pread(fd, buffer + done, size - done,
+                                      static_cast<off_t>(offset + static_cast<long long>(done)));
+        if (count == 0)
+            break;
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return -1;
+        }
+        done += static_cast<std::size_t>(count);
+    }
+    return static_cast<long>(done);
+}
+
+bool RegularFileExtent(int fd, Extent &extent)
+{
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    const off_t offset = ::lseek(fd, 0, SEEK_CUR);
+    if (offset < 0)
+        return false;
+    extent.offset = offset;
+    extent.size = info.st_size;
+    return true;
+}
+
+bool SeekTo(int fd, long long offset)
+{
+    return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0;
 }
 
 bool WriteAll(int fd, std::string_view bytes, int &error)

@@ -28,6 +28,21 @@ Opened OpenForReading(const std::string &path);
 // Reads up to size bytes: the count read (0 at the end), or -1 with error set.
 long ReadSome(int fd, char *buffer, std::size_t size, int &error);
 
+// Reads size bytes at offset (pread), or fewer only where the file ends; -1 with error set when
+// a read fails. The file offset stays where it was.
+long ReadAt(int fd, char *buffer, std::size_t size, long long offset, int &error);
+
+// For a regular file: where its offset stands and how long it is. False for anything else.
+struct Extent
+{
+    long long offset = 0;
+    long long size = 0;
+};
+bool RegularFileExtent(int fd, Extent &extent);
+
+// Moves the file offset; false when that fails.
+bool SeekTo(int fd, long long offset);
+
 // Writes all of bytes, or returns false with error set.
 bool WriteAll(int fd, std::string_view bytes, int &error);
 

@@ -93,7 +93,40 @@ StreamConverter::~StreamConverter() = default;
 
 Encoding StreamConverter::Decide(std::string_view start, bool ended)
 {
-    switch (settings_.declared) {
+    const Encoding encoding = Judge(settings_.declared, start, ended, suspected_);
+    refusing_ = suspected_ != Encoding::Undecided;
+    return encoding;
+}
+
+Encoding StreamConverter::EncodingFor(Declared declared, std::string_view start, bool ended)
+{
+    Encoding suspected = Encoding::Undecided;
+    return Judge(declared, start, ended, suspected);
+}
+
+StreamConverter::Declared StreamConverter::Declaring(Encoding encoding) noexcept
+{
+    switch (encoding) {
+    case Encoding::Utf16LittleEndian:
+        return Declared::Utf16LittleEndian;
+    case Encoding::Utf16BigEndian:
+        return Declared::Utf16BigEndian;
+    case Encoding::Utf32LittleEndian:
+        return Declared::Utf32LittleEndian;
+    case Encoding::Utf32BigEndian:
+        return Declared::Utf32BigEndian;
+    case Encoding::Undecided:
+        return Declared::Detect;
+    case Encoding::Bytes:
+        break;
+    }
+    return Declared::Bytes;
+}
+
+Encoding StreamConverter::Judge(Declared declared, std::string_view start, bool ended,
+                                Encoding &suspected)
+{
+    switch (declared) {
     case Declared::Bytes:
         return Encoding::Bytes;
     case Declared::Utf16LittleEndian:
@@ -148,8 +181,7 @@ Encoding StreamConverter::Decide(std::string_view start, bool ended)
     const Encoding pattern = NulPattern(start.substr(0, kSniffBytes));
     if (pattern == Encoding::Bytes)
         return Encoding::Bytes;
-    suspected_ = pattern;
-    refusing_ = true;
+    suspected = pattern;
     return Encoding::Undecided;
 }
 

@@ -99,6 +99,15 @@ public:
     // was refused.
     bool Finish();
 
+    // The encoding that an input starting with these bytes is converted as, given what the
+    // caller declared; Undecided when more of the start is needed (ended: the input is no
+    // longer) or the input is refused. A converter declared with the encoding returned
+    // converts such an input exactly as one left to detect it.
+    static Encoding EncodingFor(Declared declared, std::string_view start, bool ended);
+
+    // What declares an encoding that EncodingFor returned.
+    static Declared Declaring(Encoding encoding) noexcept;
+
     // The encoding of the current input, Undecided until its start has decided it.
     Encoding InputEncoding() const noexcept { return encoding_; }
 
@@ -109,7 +118,10 @@ public:
 private:
     template <typename Unit> struct WideStream;
 
-    // The encoding the start decides, or Undecided while more of it is needed.
+    // The encoding the start decides, or Undecided while more of it is needed or when it is
+    // refused (then suspected is what it looks like).
+    static Encoding Judge(Declared declared, std::string_view start, bool ended,
+                          Encoding &suspected);
     Encoding Decide(std::string_view start, bool ended);
     bool Start(std::string_view start);
     bool PushBytes(std::string_view bytes);

@@ -3,14 +3,26 @@
 #include "cli/CommandLine.h"
 #include "cli/Filter.h"
 #include "cli/InPlace.h"
+#include "cli/ParallelPump.h"
 
 #include <cstddef>
+#include <cstdlib>
+#include <optional>
 #include <span>
+#include <string>
 
 int main(int argc, char **argv)
 {
-    const CommandLine commandLine =
+    CommandLine commandLine =
         ParseCommandLine(std::span<const char *const>(argv + 1, argc > 0 ? argc - 1 : 0));
+    if (commandLine.action == CommandLine::Action::Convert) {
+        const std::optional<unsigned> threads = ConversionThreads();
+        if (!threads)
+            return ReportUsageError(std::string("PALVERN_CLI_THREADS must be a number from 1 to "
+                                                "64, not '") +
+                                    std::getenv("PALVERN_CLI_THREADS") + "'");
+        commandLine.threads = *threads;
+    }
     switch (commandLine.action) {
     case CommandLine::Action::Help:
         return PrintToStandardOutput(UsageText());

@@ -11,6 +11,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace {
+
+// PALVERN_CLI_THREADS for the programs a test starts, while it lives.
+class ThreadCount
+{
+public:
+    explicit ThreadCount(const QByteArray &threads) { qputenv("PALVERN_CLI_THREADS", threads); }
+    ~ThreadCount() { qunsetenv("PALVERN_CLI_THREADS"); }
+    ThreadCount(const ThreadCount &) = delete;
+    ThreadCount &operator=(const ThreadCount &) = delete;
+};
+
+} // namespace
+
 class TestCli : public CliTest
 {
     Q_OBJECT
@@ -220,9 +234,11 @@ void TestCli::unreadableStandardInput()
 void TestCli::readerClosesThePipe_data()
 {
     QTest::addColumn<bool>("endless"); // the input never ends (yes '<'), or a large file
+    QTest::addColumn<QByteArray>("threads");
 
-    QTest::newRow("a large file") << false;
-    QTest::newRow("endless input") << true;
+    QTest::newRow("a large file") << false << QByteArray("1");
+    QTest::newRow("a large file, 3 threads") << false << QByteArray("3");
+    QTest::newRow("endless input") << true << QByteArray("1");
 }
 
 // A reader that takes one byte and goes (like head): the program ends quietly, with the
@@ -231,6 +247,8 @@ void TestCli::readerClosesThePipe_data()
 void TestCli::readerClosesThePipe()
 {
     QFETCH(bool, endless);
+    QFETCH(QByteArray, threads);
+    const ThreadCount threadCount(threads);
 
     QProcess source;
     QProcess reader;
@@ -284,9 +302,12 @@ void TestCli::slowInput()
 void TestCli::fileChangesWhileRead_data()
 {
     QTest::addColumn<qsizetype>("newSize"); // what the file is cut to, or -1: it grows
+    QTest::addColumn<QByteArray>("threads");
 
-    QTest::newRow("grows") << qsizetype(-1);
-    QTest::newRow("shrinks") << qsizetype(3 << 20);
+    for (const auto &[threads, name] : {std::pair{"1", "one thread"}, {"3", "3 threads"}}) {
+        QTest::addRow("grows, %s", name) << qsizetype(-1) << QByteArray(threads);
+        QTest::addRow("shrinks, %s", name) << qsizetype(3 << 20) << QByteArray(threads);
+    }
 }
 
 // A file that grows or shrinks while the program reads it: the program is held up writing
@@ -295,6 +316,8 @@ void TestCli::fileChangesWhileRead_data()
 void TestCli::fileChangesWhileRead()
 {
     QFETCH(qsizetype, newSize);
+    QFETCH(QByteArray, threads);
+    const ThreadCount threadCount(threads);
 
     QByteArray text;
     while (text.size() < (6 << 20))

@@ -1,0 +1,273 @@
+#include "cli/ParallelPump.h"
+
+#include "cli/CharacterReferences.h"
+#include "cli/PosixIo.h"
+#include "cli/UnitPipeline.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Encoding = StreamConverter::Encoding;
+
+std::size_t UnitSize(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf16LittleEndian:
+    case Encoding::Utf16BigEndian:
+        return 2;
+    case Encoding::Utf32LittleEndian:
+    case Encoding::Utf32BigEndian:
+        return 4;
+    case Encoding::Undecided:
+    case Encoding::Bytes:
+        break;
+    }
+    return 1;
+}
+
+bool BigEndian(Encoding encoding)
+{
+    return encoding == Encoding::Utf16BigEndian || encoding == Encoding::Utf32BigEndian;
+}
+
+// Where chunks are cut in one file's conversion.
+class Cutter
+{
+public:
+    Cutter(const ParallelJob &job, Encoding encoding)
+        : unescaping_(job.direction == ConversionDirection::UnEscape)
+        , unit_(UnitSize(encoding))
+        , bigEndian_(BigEndian(encoding))
+        , window_(unescaping_ ? ((job.settings.numeric ? LongestCharacterReference
+                                                       : UnitPipeline<char>::kLongestReference) -
+                                 1) *
+                                    unit_
+                              : 0)
+    {}
+
+    // The bytes before a chunk's nominal start that decide where it starts.
+    std::size_t Window() const noexcept { return window_; }
+
+    // Where in these bytes (a window's worth before a nominal cut, starting on a code unit)
+    // the text is cut: before the last '&' among them, else at their end.
+    std::size_t Cut(const char *bytes, std::size_t count) const noexcept
+    {
+        for (std::size_t at = count / unit_; at-- > 0;) {
+            if (UnitAt(bytes + at * unit_) == '&')
+                return at * unit_;
+        }
+        return count;
+    }
+
+private:
+    std::uint32_t UnitAt(const char *p) const noexcept
+    {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < unit_; ++i) {
+            const auto byte = static_cast<unsigned char>(p[bigEndian_ ? i : unit_ - 1 - i]);
+            value = (value << 8) | byte;
+        }
+        return value;
+    }
+
+    bool unescaping_;
+    std::size_t unit_;
+    bool bigEndian_;
+    std::size_t window_;
+};
+
+// What the threads share: whose output goes next, and how the run ends.
+class Turns
+{
+public:
+    // Waits until chunk's output may go; false when the run has ended before it.
+    bool WaitFor(std::size_t chunk)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return ended_ || turn_ == chunk; });
+        return !ended_;
+    }
+
+    // Chunk's output has gone; last: the file ended in it.
+    void Done(std::size_t chunk, bool last, long long end)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            if (ended_ || turn_ != chunk)
+                return;
+            turn_ = chunk + 1;
+            if (last) {
+                ended_ = true;
+                end_ = end;
+            }
+        }
+        changed_.notify_all();
+    }
+
+    // Ends the run at chunk, whose turn it is: its read failed, or its output could not go.
+    void Fail(int readError, bool writeFailed)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            if (ended_)
+                return;
+            ended_ = true;
+            readError_ = readError;
+            writeFailed_ = writeFailed;
+        }
+        changed_.notify_all();
+    }
+
+    std::size_t NextChunk()
+    {
+        const std::lock_guard lock(mutex_);
+        return ended_ ? SIZE_MAX : taken_++;
+    }
+
+    PumpResult Result() const
+    {
+        PumpResult result;
+        result.readError = readError_;
+        result.written = !writeFailed_;
+        return result;
+    }
+
+    long long End() const noexcept { return end_; }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t turn_ = 0;
+    std::size_t taken_ = 0;
+    bool ended_ = false;
+    int readError_ = 0;
+    bool writeFailed_ = false;
+    long long end_ = -1;
+};
+
+// One thread's work: chunk after chunk until the run ends.
+void Convert(int fd, long long base, const ParallelJob &job, Encoding encoding,
+             const Cutter &cutter, Turns &turns)
+{
+    std::size_t chunk = 0;
+    bool writeFailed = false;
+    StreamConverter::Settings settings = job.settings;
+    settings.declared = StreamConverter::Declaring(encoding);
+    StreamConverter converter(
+        job.direction,
+        [&](std::string_view bytes) {
+            if (!turns.WaitFor(chunk))
+                return false;
+            writeFailed = !job.sink(bytes);
+            return !writeFailed;
+        },
+        kChunkBytes, settings);
+    const std::size_t window = cutter.Window();
+    const auto buffer = std::make_unique_for_overwrite<char[]>(window + kChunkBytes);
+
+    for (;;) {
+        chunk = turns.NextChunk();
+        if (chunk == SIZE_MAX)
+            return;
+        const long long nominal = base + static_cast<long long>(chunk * kChunkBytes);
+        const std::size_t lead = chunk == 0 ? 0 : window;
+        const std::size_t wanted = lead + kChunkBytes;
+        int readError = 0;
+        const long count = PosixIo::ReadAt(fd, buffer.get(), wanted,
+                                           nominal - static_cast<long long>(lead), readError);
+        if (count < 0) {
+            if (turns.WaitFor(chunk))
+                turns.Fail(readError, false);
+            return;
+        }
+        const auto got = static_cast<std::size_t>(count);
+        const bool last = got < wanted;
+        const std::size_t start = lead == 0 ? 0 : cutter.Cut(buffer.get(), std::min(lead, got));
+        const std::size_t end =
+            last ? got : got - window + cutter.Cut(buffer.get() + got - window, window);
+        const bool converted =
+            converter.Feed(std::string_view(buffer.get() + start, end - start)) &&
+            converter.Finish();
+        if (!converted) {
+            // The sink failed (or the run ended before this chunk's turn).
+            if (writeFailed)
+                turns.Fail(0, true);
+            return;
+        }
+        // A chunk without output still takes its turn.
+        if (!turns.WaitFor(chunk))
+            return;
+        turns.Done(chunk, last,
+                   nominal - static_cast<long long>(lead) + static_cast<long long>(end));
+        if (last)
+            return;
+    }
+}
+
+} // namespace
+
+std::optional<PumpResult> PumpInParallel(int fd, const ParallelJob &job, unsigned threads)
+{
+    PosixIo::Extent extent;
+    if (threads < 2 || !PosixIo::RegularFileExtent(fd, extent) ||
+        extent.size - extent.offset < kParallelFromBytes)
+        return std::nullopt;
+
+    // The start decides the encoding as the single-threaded converter's first block does.
+    Encoding encoding = Encoding::Undecided;
+    {
+        std::string start(kChunkBytes, '\0');
+        int error = 0;
+        const long count = PosixIo::ReadAt(fd, start.data(), start.size(), extent.offset, error);
+        if (count < 0)
+            return std::nullopt;
+        start.resize(static_cast<std::size_t>(count));
+        encoding =
+            StreamConverter::EncodingFor(job.settings.declared, start, start.size() < kChunkBytes);
+    }
+    if (encoding == Encoding::Undecided)
+        return std::nullopt;
+
+    const Cutter cutter(job, encoding);
+    Turns turns;
+    std::vector<std::thread> workers;
+    workers.reserve(threads);
+    try {
+        for (unsigned i = 0; i < threads; ++i)
+            workers.emplace_back(Convert, fd, extent.offset, std::cref(job), encoding,
+                                 std::cref(cutter), std::ref(turns));
+    } catch (const std::system_error &) {
+        // The system gave fewer threads: those started take every chunk between them.
+        if (workers.empty())
+            return std::nullopt;
+    }
+    for (std::thread &worker : workers)
+        worker.join();
+
+    const PumpResult result = turns.Result();
+    if (result.readError == 0 && result.written && turns.End() >= 0)
+        (void)PosixIo::SeekTo(fd, turns.End());
+    return result;
+}
+
+std::optional<unsigned> ConversionThreads()
+{
+    const char *variable = std::getenv("PALVERN_CLI_THREADS");
+    if (variable == nullptr || *variable == '\0')
+        return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    char *end = nullptr;
+    const long value = std::strtol(variable, &end, 10);
+    if (*end != '\0' || value < 1 || value > 64)
+        return std::nullopt;
+    return static_cast<unsigned>(value);
+}

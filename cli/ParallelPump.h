@@ -1,0 +1,51 @@
+#pragma once
+
+// Converts a large regular file with several threads, the output in the input's order: what
+// palvern-cli does with a file (or a standard input redirected from one) when the machine has
+// more than one processor.
+//
+// The file is read in chunks of kChunkBytes at fixed offsets (pread), each thread taking the
+// next chunk, converting it with its own StreamConverter and writing its output once the chunk
+// before it is written. A chunk starts and ends where no reference can straddle: unescaping,
+// before the last '&' among the final (longest reference - 1) code units before the chunk's
+// nominal end, as the streaming pipeline cuts (cli/UnitPipeline.h). Both neighbours find that
+// cut from the same bytes, so together the chunks cover the file exactly once. The encoding is
+// decided once, from the file's start, as the single-threaded converter decides it, and every
+// thread converts as if it had been declared; so the output is byte for byte that of the
+// single-threaded run.
+//
+// Memory stays the same whatever the file's length: a chunk and its converter's output buffer
+// (at most six times a chunk when escaping, touched only as far as it is used) per thread.
+
+#include "cli/ConversionDirection.h"
+#include "cli/InputPump.h"
+#include "cli/StreamConverter.h"
+
+#include <cstddef>
+#include <optional>
+
+struct ParallelJob
+{
+    ConversionDirection direction = ConversionDirection::Escape;
+    StreamConverter::Settings settings;
+    // Receives the output in order, from one thread at a time.
+    StreamConverter::Sink sink;
+};
+
+// The chunk a thread converts at a time: as the single-threaded block, one that stays in the
+// processor's cache with its output.
+inline constexpr std::size_t kChunkBytes = StreamConverter::kDefaultBlockSize;
+
+// Files shorter than this (from their offset on) are converted in one thread: the threads'
+// start would cost more than they gain.
+inline constexpr long long kParallelFromBytes = 8 * static_cast<long long>(kChunkBytes);
+
+// Converts fd from its offset to its end with the given number of threads, and leaves the
+// offset at the end of what was converted. Nothing, and nothing read or written, when fd is
+// not a regular file, is short, threads is below 2, or its start does not decide its encoding
+// (it is refused, say): the caller then converts it in one thread.
+std::optional<PumpResult> PumpInParallel(int fd, const ParallelJob &job, unsigned threads);
+
+// How many threads convert a large file: PALVERN_CLI_THREADS when it is set (1 to 64), else the
+// processor count up to 8. Nothing when the variable holds anything else.
+std::optional<unsigned> ConversionThreads();

@@ -1,0 +1,179 @@
+// palvern-cli converting a large file in several threads: byte for byte what one thread gives,
+// in every encoding and direction, with references across every chunk boundary; standard
+// input redirected from a file left at its end; and the thread count's setting checked.
+
+#include "tests/cli/CliTest.h"
+
+#include "cli/ParallelPump.h"
+
+#include <QProcessEnvironment>
+
+namespace {
+
+// Text of references of every kind, broken ones and long numeric ones among them, with a
+// little plain text between them: every chunk boundary falls in or near one, somewhere else
+// in it each time.
+QString ReferenceDenseText(qsizetype units)
+{
+    static const QStringList pieces = {
+        "&amp;",   "&lt;",   "&gt;",        "&quot;",     "&apos;",
+        "&am",     "&",      "<",           ">",          "'",
+        "\"",      "&#60;",  "&#x3C;",      "&#x1F41F;",  "&#0000000000000000000000000060;",
+        "&#;",     " fish ", "cr\u00E8me ", "\U0001F41F", "\n",
+        "&amp;lt;"};
+    QString text;
+    quint32 state = 12345;
+    while (text.size() < units) {
+        state = state * 1664525u + 1013904223u;
+        text += pieces[(state >> 16) % pieces.size()];
+    }
+    return text;
+}
+
+} // namespace
+
+class TestCliThreads : public CliTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sameAsOneThread_data();
+    void sameAsOneThread();
+    void standardInputFromAFile();
+    void badThreadCount_data();
+    void badThreadCount();
+
+private:
+    // The run of arguments in the test's folder with PALVERN_CLI_THREADS set to threads.
+    Result RunWith(const QByteArray &threads, const QStringList &arguments,
+                   const QString &inputFile = {});
+};
+
+CliTest::Result TestCliThreads::RunWith(const QByteArray &threads, const QStringList &arguments,
+                                        const QString &inputFile)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PALVERN_CLI_THREADS", QString::fromLatin1(threads));
+    QProcess program;
+    program.setWorkingDirectory(dir_.path());
+    program.setProcessEnvironment(environment);
+    if (!inputFile.isEmpty())
+        program.setStandardInputFile(dir_.filePath(inputFile));
+    program.start(PALVERN_CLI, arguments);
+    Result result;
+    if (!program.waitForFinished(120000) || program.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.status = program.exitCode();
+    result.output = program.readAllStandardOutput();
+    result.error = program.readAllStandardError();
+    return result;
+}
+
+void TestCliThreads::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    // Some 30 chunks of bytes; as many chunks of UTF-16 and UTF-32, each a shorter text.
+    const qsizetype chunk = static_cast<qsizetype>(kChunkBytes);
+    const QString text = ReferenceDenseText(30 * chunk);
+    Write("dense.txt", text.toUtf8());
+    Write("dense-le.txt", Utf16(text.left(15 * chunk), QSysInfo::LittleEndian));
+    Write("dense-be.txt", MarklessUtf16(text.left(15 * chunk), QSysInfo::BigEndian));
+    Write("dense32-le.txt", Utf32(text.left(8 * chunk), QSysInfo::LittleEndian));
+    // A partial code unit at the end passes through.
+    Write("dense32-be.txt", Utf32(text.left(8 * chunk), QSysInfo::BigEndian) + "\x00\x26");
+    QVERIFY(Contents(dir_.filePath("dense.txt")).size() > kParallelFromBytes);
+}
+
+void TestCliThreads::sameAsOneThread_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("threads");
+
+    const QList<std::pair<const char *, QStringList>> runs = {
+        {"escape, bytes", {"escape", "dense.txt"}},
+        {"unescape, bytes", {"unescape", "dense.txt"}},
+        {"unescape --numeric, bytes", {"unescape", "-n", "dense.txt"}},
+        {"escape, UTF-16LE with its mark", {"escape", "dense-le.txt"}},
+        {"unescape --numeric, UTF-16LE with its mark", {"unescape", "-n", "dense-le.txt"}},
+        {"unescape, UTF-16BE declared", {"unescape", "-e", "utf-16be", "dense-be.txt"}},
+        {"unescape, UTF-32LE with its mark", {"unescape", "dense32-le.txt"}},
+        {"unescape --numeric, UTF-32BE, a partial unit last",
+         {"unescape", "--numeric", "dense32-be.txt"}},
+        {"a file twice and a small one", {"unescape", "dense.txt", "escaped.txt", "dense.txt"}},
+    };
+    for (const auto &[name, arguments] : runs) {
+        for (const char *threads : {"2", "5"})
+            QTest::addRow("%s, %s threads", name, threads) << arguments << QByteArray(threads);
+    }
+}
+
+void TestCliThreads::sameAsOneThread()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, threads);
+    Write("escaped.txt", kEscaped);
+
+    const Result one = RunWith("1", arguments);
+    QCOMPARE(one.status, 0);
+    const Result several = RunWith(threads, arguments);
+    QCOMPARE(several.error, QByteArray());
+    QCOMPARE(several.status, 0);
+    QCOMPARE(several.output.size(), one.output.size());
+    QVERIFY(several.output == one.output);
+    if (arguments == QStringList{"escape", "dense.txt"}) {
+        const QByteArray text = Contents(dir_.filePath("dense.txt"));
+        const std::string escaped = EscapeString(std::string_view(text.data(), text.size()));
+        QVERIFY(several.output == QByteArray(escaped.data(), qsizetype(escaped.size())));
+    }
+
+    // In place, the file becomes what standard output showed.
+    const QString file = arguments.constLast();
+    QVERIFY(QFile::copy(dir_.filePath(file), dir_.filePath("copy-" + file)));
+    QStringList inPlace = arguments.mid(0, arguments.size() - 1);
+    inPlace << "-i"
+            << "copy-" + file;
+    if (inPlace.count(file) == 0) {
+        const Result replaced = RunWith(threads, inPlace);
+        QCOMPARE(replaced.error, QByteArray());
+        QCOMPARE(replaced.status, 0);
+        QVERIFY(Contents(dir_.filePath("copy-" + file)) == one.output);
+    }
+    QFile::remove(dir_.filePath("copy-" + file));
+}
+
+// Standard input redirected from a file is converted in threads too and left at its end, so
+// that a second "-" finds nothing more, as with one thread.
+void TestCliThreads::standardInputFromAFile()
+{
+    const Result one = RunWith("1", {"unescape", "dense.txt"});
+    QCOMPARE(one.status, 0);
+    const Result twice = RunWith("3", {"unescape", "-", "-"}, "dense.txt");
+    QCOMPARE(twice.error, QByteArray());
+    QCOMPARE(twice.status, 0);
+    QCOMPARE(twice.output.size(), one.output.size());
+    QVERIFY(twice.output == one.output);
+}
+
+void TestCliThreads::badThreadCount_data()
+{
+    QTest::addColumn<QByteArray>("threads");
+
+    for (const char *threads : {"0", "65", "two", "3x", "-1"})
+        QTest::newRow(threads) << QByteArray(threads);
+}
+
+// A thread count that is no number from 1 to 64 is a usage error, and nothing is converted.
+void TestCliThreads::badThreadCount()
+{
+    QFETCH(QByteArray, threads);
+
+    const Result result = RunWith(threads, {"escape", "dense.txt"});
+    QCOMPARE(result.error, "palvern-cli: PALVERN_CLI_THREADS must be a number from 1 to 64, not '" +
+                               threads + "'\n" + kTryHelp);
+    QCOMPARE(result.status, 2);
+    QCOMPARE(result.output, QByteArray());
+}
+
+QTEST_GUILESS_MAIN(TestCliThreads)
+#include "tst_cli_threads.moc"
