@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -16,17 +17,25 @@
 #include <functional>
 #include <memory>
 
+// How long a window may take to come up: Qt's five seconds of a QTRY_ wait, or what an
+// emulated run allows (tests/support/EmulatedTimeouts.h).
+#ifdef PALVERN_EMULATED_WAIT_MS
+inline constexpr int kWindowUpMs = PALVERN_EMULATED_WAIT_MS;
+#else
+inline constexpr int kWindowUpMs = 5000;
+#endif
+
 // Polls from the event loop until find() gives a visible widget, then runs act() on it once.
-// Gives up after five seconds, so a window that never comes up fails the test's checks
-// instead of hanging it.
+// Gives up after kWindowUpMs, so a window that never comes up fails the test's checks instead
+// of hanging it.
 inline void WhenUp(std::function<QWidget *()> find, std::function<void(QWidget *)> act)
 {
     auto *timer = new QTimer(qApp);
-    auto polls = std::make_shared<int>(0);
+    const QDeadlineTimer deadline(kWindowUpMs);
     QObject::connect(timer, &QTimer::timeout, timer, [=] {
         QWidget *widget = find();
         const bool up = widget && widget->isVisible();
-        if (!up && ++*polls < 500)
+        if (!up && !deadline.hasExpired())
             return;
         timer->stop();
         timer->deleteLater();
