@@ -4,6 +4,7 @@
 #include "cli/Messages.h"
 #include "cli/ParallelPump.h"
 #include "cli/PosixIo.h"
+#include "cli/ReadBuffer.h"
 #include "cli/StreamConverter.h"
 
 #include <memory>
@@ -48,7 +49,7 @@ int RunConversion(const CommandLine &commandLine)
     const ParallelJob job{commandLine.direction, settings, toStandardOutput};
     // Read into one block, convert into the converter's one output buffer, write from there.
     const std::size_t blockSize = StreamConverter::kDefaultBlockSize;
-    const auto block = std::make_unique_for_overwrite<char[]>(blockSize);
+    const ReadBuffer block(blockSize);
 
     static const std::vector<std::string> standardInputOnly{"-"};
     const std::vector<std::string> &inputs =
@@ -69,7 +70,7 @@ int RunConversion(const CommandLine &commandLine)
         }
         const std::optional<PumpResult> parallel = PumpInParallel(fd, job, commandLine.threads);
         const PumpResult pumped =
-            parallel ? *parallel : PumpInput(fd, converter, block.get(), blockSize);
+            parallel ? *parallel : PumpInput(fd, converter, block.data(), blockSize);
         if (!isStandardInput) {
             int closeError = 0;
             (void)PosixIo::Close(fd, closeError); // nothing is lost when closing an input fails

@@ -5,6 +5,7 @@
 #include "cli/Messages.h"
 #include "cli/ParallelPump.h"
 #include "cli/PosixIo.h"
+#include "cli/ReadBuffer.h"
 
 #include <memory>
 #include <optional>
@@ -108,10 +109,10 @@ bool ReplaceFile(const CommandLine &commandLine, const std::string &name, char *
 int RunInPlace(const CommandLine &commandLine)
 {
     const std::size_t blockSize = StreamConverter::kDefaultBlockSize;
-    const auto block = std::make_unique_for_overwrite<char[]>(blockSize);
+    const ReadBuffer block(blockSize);
     int status = kExitSuccess;
     for (const std::string &name : commandLine.files) {
-        if (!ReplaceFile(commandLine, name, block.get(), blockSize))
+        if (!ReplaceFile(commandLine, name, block.data(), blockSize))
             status = kExitFailure;
     }
     return status;

@@ -2,6 +2,7 @@
 
 #include "cli/CharacterReferences.h"
 #include "cli/PosixIo.h"
+#include "cli/ReadBuffer.h"
 #include "cli/UnitPipeline.h"
 
 #include <algorithm>
@@ -173,7 +174,8 @@ void Convert(int fd, long long base, const ParallelJob &job, Encoding encoding,
         },
         kChunkBytes, settings);
     const std::size_t window = cutter.Window();
-    const auto buffer = std::make_unique_for_overwrite<char[]>(window + kChunkBytes);
+    // A chunk's bytes land page-aligned from its nominal start on, after the window before it.
+    const ReadBuffer buffer(kChunkBytes, window);
 
     for (;;) {
         chunk = turns.NextChunk();
@@ -181,10 +183,11 @@ void Convert(int fd, long long base, const ParallelJob &job, Encoding encoding,
             return;
         const long long nominal = base + static_cast<long long>(chunk * kChunkBytes);
         const std::size_t lead = chunk == 0 ? 0 : window;
+        char *const bytes = buffer.data() + (window - lead);
         const std::size_t wanted = lead + kChunkBytes;
         int readError = 0;
-        const long count = PosixIo::ReadAt(fd, buffer.get(), wanted,
-                                           nominal - static_cast<long long>(lead), readError);
+        const long count =
+            PosixIo::ReadAt(fd, bytes, wanted, nominal - static_cast<long long>(lead), readError);
         if (count < 0) {
             if (turns.WaitFor(chunk))
                 turns.Fail(readError, false);
@@ -192,12 +195,11 @@ void Convert(int fd, long long base, const ParallelJob &job, Encoding encoding,
         }
         const auto got = static_cast<std::size_t>(count);
         const bool last = got < wanted;
-        const std::size_t start = lead == 0 ? 0 : cutter.Cut(buffer.get(), std::min(lead, got));
+        const std::size_t start = lead == 0 ? 0 : cutter.Cut(bytes, std::min(lead, got));
         const std::size_t end =
-            last ? got : got - window + cutter.Cut(buffer.get() + got - window, window);
+            last ? got : got - window + cutter.Cut(bytes + got - window, window);
         const bool converted =
-            converter.Feed(std::string_view(buffer.get() + start, end - start)) &&
-            converter.Finish();
+            converter.Feed(std::string_view(bytes + start, end - start)) && converter.Finish();
         if (!converted) {
             // The sink failed (or the run ended before this chunk's turn).
             if (writeFailed)
