@@ -319,9 +319,12 @@ void MemoEdit::PrepareEdit(bool undo)
     if (!Filling())
         return;
     if (undo) {
-        // Undo and redo take back a paste whole: it goes in whole first.
-        const BusyCursor busy;
-        FinishFill();
+        // Undo and redo take back a paste whole: it goes in whole first. A text the pane was
+        // given is no edit: undo has nothing of it to take back, and its fill goes on.
+        if (filler_->Undoable()) {
+            const BusyCursor busy;
+            FinishFill();
+        }
     } else if (textCursor().hasSelection() && SelectsEverything()) {
         // An edit of everything there is replaces what is still to come too.
         filler_->Stop();

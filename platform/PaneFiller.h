@@ -37,6 +37,8 @@ public:
     void Stop();
 
     bool Filling() const { return timer_.isActive(); }
+    // Whether the running fill is an edit that undo takes back (StartAt), not a given text.
+    bool Undoable() const { return Filling() && undoable_; }
     // Whether the document is being changed by this filler right now.
     bool Inserting() const { return inserting_; }
     // Where the rest goes in, and what it is (made now), while a fill runs.

@@ -42,6 +42,10 @@ void TestPaneFill::fillsInStagesExactly()
     QVERIFY(memo_->Filling());
     QVERIFY(memo_->document()->blockCount() > 20);
     QCOMPARE(memo_->Text(), text);
+    // Undo has nothing to take back from a text the pane was given: the fill goes on.
+    QTest::keyClick(memo_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(memo_->Filling());
+    QCOMPARE(memo_->Text(), text);
     QTRY_VERIFY(!memo_->Filling());
     QCOMPARE(memo_->document()->blockCount(), text.count("\r\n") + 1);
     // The scroll bar reaches every line, though the pieces went in quietly below the view.
