@@ -11,11 +11,11 @@ int main(int argc, char *argv[])
     Application application(argc, argv);
     guard.Release();
     const Translations translations;
-    SetProgramIdentity();
 
     TFrmMain mainWindow;
     TAboutBox aboutBox(&mainWindow);
     mainWindow.SetAboutBox(&aboutBox);
+    SetProgramIdentity(&mainWindow);
 
     mainWindow.show();
     return Application::exec();

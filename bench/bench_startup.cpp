@@ -1,5 +1,5 @@
 // Start-up of the window as a whole process, next to a bare Qt program that shows the same
-// widgets: each builds its windows, shows the main one and quits as soon as it has painted.
+// widgets: each builds its windows, shows the main one and ends as soon as it has painted.
 //   bench-startup palvern    the program's own start-up (as app/main.cpp does it)
 //   bench-startup bare       plain Qt widgets of the same kind and number
 // Time both side by side with a whole-process timer, e.g. (one line)
@@ -7,6 +7,7 @@
 //       'build/bin/bench-startup bare'
 
 #include "platform/Application.h"
+#include "product/ProgramIdentity.h"
 #include "ui/AboutUnit.h"
 #include "ui/MainFormUnit.h"
 
@@ -22,17 +23,23 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
-// Quits the application once the watched widget has painted.
+// Ends the process once the watched widget's first frame is on the screen: as soon as the
+// event loop turns after its paint (and the flush that follows it). What a program does after
+// its first frame, and its teardown, are no part of its start-up.
 class QuitAfterPaint : public QObject
 {
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint)
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(0, qApp, [] {
+                std::fflush(stdout);
+                std::_Exit(0);
+            });
         return QObject::eventFilter(watched, event);
     }
 };
@@ -76,6 +83,7 @@ int main(int argc, char **argv)
         TFrmMain window;
         TAboutBox aboutBox(&window);
         window.SetAboutBox(&aboutBox);
+        SetProgramIdentity(&window);
         window.installEventFilter(&quit);
         window.show();
         return Application::exec();

@@ -23,10 +23,6 @@ TAboutBox::TAboutBox(QWidget *parent)
 {
     ui->setupUi(this);
     FitToFont();
-    // The form holds the 48-pixel image; on a scaled screen the icon is drawn from the size
-    // that covers as many device pixels.
-    ui->ProgramIcon->setPixmap(
-        ProgramIcon().pixmap(ui->ProgramIcon->size(), ui->ProgramIcon->devicePixelRatioF()));
     ui->lbEmail->setText(QString::fromUtf8(SupportMail));
 
     connect(ui->OKButton, &QPushButton::clicked, this, &TAboutBox::accept);
@@ -70,6 +66,18 @@ void TAboutBox::FitToFont()
     // The box cannot be resized: it has its designed size, or as much more as its texts need
     // in a larger font.
     setFixedSize(QSize(DesignWidth, DesignHeight).expandedTo(sizeHint()));
+}
+
+void TAboutBox::showEvent(QShowEvent *event)
+{
+    // The form holds the 48-pixel image; on a scaled screen the icon is drawn from the size
+    // that covers as many device pixels. Made when the box first shows, not at start-up.
+    if (!sharpIcon_) {
+        ui->ProgramIcon->setPixmap(
+            ProgramIcon().pixmap(ui->ProgramIcon->size(), ui->ProgramIcon->devicePixelRatioF()));
+        sharpIcon_ = true;
+    }
+    QDialog::showEvent(event);
 }
 
 void TAboutBox::changeEvent(QEvent *event)

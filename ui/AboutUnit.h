@@ -27,6 +27,7 @@ public:
     void lbEmailClick();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -40,4 +41,5 @@ private:
 
     std::unique_ptr<Ui::TAboutBox> ui;
     std::unique_ptr<TResourceFactory> resources_;
+    bool sharpIcon_ = false; // the icon is drawn for the screen's scale
 };

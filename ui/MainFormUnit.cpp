@@ -7,7 +7,6 @@
 #include "platform/LinkLabel.h"
 #include "platform/MemoEdit.h"
 #include "product/ProductConstants.h"
-#include "product/ProgramIdentity.h"
 #include "product/ResourceFactoryUnit.h"
 #include "product/UtilFunctions.h"
 #include "ui/AboutUnit.h"
@@ -63,7 +62,6 @@ TFrmMain::TFrmMain(std::unique_ptr<Clipboard> clipboard, QWidget *parent)
     , clipboard_(std::move(clipboard))
 {
     ui->setupUi(this);
-    setWindowIcon(ProgramIcon());
     ui->lbUrl->setText(QString::fromUtf8(SiteHostName));
 
     pmEscape = new QMenu(this);

@@ -2,6 +2,7 @@
 // on the buttons and their arrow strips, Alt mnemonics and the drop-down menus.
 
 #include "platform/Splitter.h"
+#include "product/ProgramIdentity.h"
 #include "tests/support/GuiDriver.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "tests/ui/UiTests.h"
@@ -20,6 +21,7 @@ private slots:
     void init() { QGuiApplication::clipboard()->setText(QStringLiteral("untouched")); }
 
     void startsAsDesigned();
+    void iconAfterTheFirstFrame();
     void focusAndTab();
     void sizeLimitsAndRightAnchoredLabels();
     void splitterDrag_data();
@@ -36,6 +38,20 @@ private slots:
     void outputEditsAreReplaced();
     void exitClosesTheWindow();
 };
+
+// The program's icon comes to its windows once the main window has painted its first frame,
+// at every rendered size.
+void TestMainForm::iconAfterTheFirstFrame()
+{
+    QGuiApplication::setWindowIcon(QIcon());
+    Window w;
+    SetProgramIdentity(&w.window);
+    QVERIFY(QGuiApplication::windowIcon().isNull());
+    w.Show();
+    QTRY_VERIFY(!QGuiApplication::windowIcon().isNull());
+    QCOMPARE(w.window.windowIcon().availableSizes().size(), 8);
+    QCOMPARE(w.aboutBox.windowIcon().availableSizes().size(), 8);
+}
 
 void TestMainForm::startsAsDesigned()
 {
