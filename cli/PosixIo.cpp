@@ -246,8 +246,10 @@ bool TakeOwnerAndMode(int fd, const FileStatus &status, int &error)
     // Only root may give a file away, and a group only one of the process's own: a failure to
     // keep the owner is no error. The mode comes after, as changing the owner may clear the
     // set-id bits.
-    if (::fchown(fd, status.owner, status.group) != 0)
-        (void)::fchown(fd, static_cast<uid_t>(-1), status.group);
+    if (::fchown(fd, status.owner, status.group) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), status.group) != 0) {
+        // Neither owner nor group could be kept: the file stays the process's own.
+    }
     if (::fchmod(fd, status.mode) != 0) {
         error = errno;
         return false;
