@@ -2,13 +2,11 @@
 
 #include "cli/InputPump.h"
 #include "cli/Messages.h"
-#include "cli/ParallelPump.h"
 #include "cli/PosixIo.h"
 #include "cli/ReadBuffer.h"
 #include "cli/StreamConverter.h"
 
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -40,13 +38,12 @@ int RunConversion(const CommandLine &commandLine)
 {
     PosixIo::IgnoreBrokenPipe();
     int writeError = 0;
-    const StreamConverter::Sink toStandardOutput = [&writeError](std::string_view bytes) {
-        return PosixIo::WriteAll(PosixIo::kStandardOutput, bytes, writeError);
-    };
-    const StreamConverter::Settings settings{commandLine.encoding, commandLine.numeric};
-    StreamConverter converter(commandLine.direction, toStandardOutput,
-                              StreamConverter::kDefaultBlockSize, settings);
-    const ParallelJob job{commandLine.direction, settings, toStandardOutput};
+    StreamConverter converter(
+        commandLine.direction,
+        [&writeError](std::string_view bytes) {
+            return PosixIo::WriteAll(PosixIo::kStandardOutput, bytes, writeError);
+        },
+        StreamConverter::kDefaultBlockSize, {commandLine.encoding, commandLine.numeric});
     // Read into one block, convert into the converter's one output buffer, write from there.
     const std::size_t blockSize = StreamConverter::kDefaultBlockSize;
     const ReadBuffer block(blockSize);
@@ -68,9 +65,8 @@ int RunConversion(const CommandLine &commandLine)
             }
             fd = opened.fd;
         }
-        const std::optional<PumpResult> parallel = PumpInParallel(fd, job, commandLine.threads);
         const PumpResult pumped =
-            parallel ? *parallel : PumpInput(fd, converter, block.data(), blockSize);
+            PumpInput(fd, converter, block.data(), blockSize, commandLine.threads);
         if (!isStandardInput) {
             int closeError = 0;
             (void)PosixIo::Close(fd, closeError); // nothing is lost when closing an input fails

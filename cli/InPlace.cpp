@@ -3,12 +3,10 @@
 #include "cli/Filter.h"
 #include "cli/InputPump.h"
 #include "cli/Messages.h"
-#include "cli/ParallelPump.h"
 #include "cli/PosixIo.h"
 #include "cli/ReadBuffer.h"
 
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -70,16 +68,11 @@ bool ReplaceFile(const CommandLine &commandLine, const std::string &name, char *
     }
 
     int writeError = 0;
-    const StreamConverter::Sink toTemporary = [&](std::string_view bytes) {
-        return PosixIo::WriteAll(temporary.fd, bytes, writeError);
-    };
-    const StreamConverter::Settings settings{commandLine.encoding, commandLine.numeric};
-    StreamConverter converter(commandLine.direction, toTemporary,
-                              StreamConverter::kDefaultBlockSize, settings);
-    const std::optional<PumpResult> parallel = PumpInParallel(
-        input.fd, {commandLine.direction, settings, toTemporary}, commandLine.threads);
-    const PumpResult pumped =
-        parallel ? *parallel : PumpInput(input.fd, converter, block, blockSize);
+    StreamConverter converter(
+        commandLine.direction,
+        [&](std::string_view bytes) { return PosixIo::WriteAll(temporary.fd, bytes, writeError); },
+        StreamConverter::kDefaultBlockSize, {commandLine.encoding, commandLine.numeric});
+    const PumpResult pumped = PumpInput(input.fd, converter, block, blockSize, commandLine.threads);
     if (pumped.readError != 0) {
         ComplainAbout(name, pumped.readError);
         return giveUp(temporary.fd);

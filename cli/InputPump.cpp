@@ -1,11 +1,16 @@
 #include "cli/InputPump.h"
 
+#include "cli/ParallelPump.h"
 #include "cli/PosixIo.h"
 
+#include <optional>
 #include <string_view>
 
-PumpResult PumpInput(int fd, StreamConverter &converter, char *block, std::size_t blockSize)
+PumpResult PumpInput(int fd, StreamConverter &converter, char *block, std::size_t blockSize,
+                     unsigned threads)
 {
+    if (const std::optional<PumpResult> parallel = PumpInParallel(fd, converter, threads))
+        return *parallel;
     PumpResult result;
     for (;;) {
         const long count = PosixIo::ReadSome(fd, block, blockSize, result.readError);

@@ -15,5 +15,8 @@ struct PumpResult
 };
 
 // Feeds what fd gives, block by block, to the converter and finishes the input; reading stops
-// at the first failure of any kind. What was read before a read error is converted too.
-PumpResult PumpInput(int fd, StreamConverter &converter, char *block, std::size_t blockSize);
+// at the first failure of any kind. What was read before a read error is converted too. With
+// threads above 1, a large regular file is converted in that many threads instead
+// (cli/ParallelPump.h), to the converter's sink, with the same result.
+PumpResult PumpInput(int fd, StreamConverter &converter, char *block, std::size_t blockSize,
+                     unsigned threads = 1);

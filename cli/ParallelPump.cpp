@@ -20,6 +20,14 @@ namespace {
 
 using Encoding = StreamConverter::Encoding;
 
+// What every thread's converter is made as, and where the output goes.
+struct ParallelJob
+{
+    ConversionDirection direction;
+    StreamConverter::Settings settings;
+    const StreamConverter::Sink &sink;
+};
+
 std::size_t UnitSize(Encoding encoding)
 {
     switch (encoding) {
@@ -218,8 +226,9 @@ void Convert(int fd, long long base, const ParallelJob &job, Encoding encoding,
 
 } // namespace
 
-std::optional<PumpResult> PumpInParallel(int fd, const ParallelJob &job, unsigned threads)
+std::optional<PumpResult> PumpInParallel(int fd, const StreamConverter &model, unsigned threads)
 {
+    const ParallelJob job{model.Direction(), model.ConversionSettings(), model.Output()};
     PosixIo::Extent extent;
     if (threads < 2 || !PosixIo::RegularFileExtent(fd, extent) ||
         extent.size - extent.offset < kParallelFromBytes)

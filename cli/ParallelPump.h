@@ -17,20 +17,11 @@
 // Memory stays the same whatever the file's length: a chunk and its converter's output buffer
 // (at most six times a chunk when escaping, touched only as far as it is used) per thread.
 
-#include "cli/ConversionDirection.h"
 #include "cli/InputPump.h"
 #include "cli/StreamConverter.h"
 
 #include <cstddef>
 #include <optional>
-
-struct ParallelJob
-{
-    ConversionDirection direction = ConversionDirection::Escape;
-    StreamConverter::Settings settings;
-    // Receives the output in order, from one thread at a time.
-    StreamConverter::Sink sink;
-};
 
 // The chunk a thread converts at a time: as the single-threaded block, one that stays in the
 // processor's cache with its output.
@@ -40,11 +31,13 @@ inline constexpr std::size_t kChunkBytes = StreamConverter::kDefaultBlockSize;
 // start would cost more than they gain.
 inline constexpr long long kParallelFromBytes = 8 * static_cast<long long>(kChunkBytes);
 
-// Converts fd from its offset to its end with the given number of threads, and leaves the
-// offset at the end of what was converted. Nothing, and nothing read or written, when fd is
-// not a regular file, is short, threads is below 2, or its start does not decide its encoding
-// (it is refused, say): the caller then converts it in one thread.
-std::optional<PumpResult> PumpInParallel(int fd, const ParallelJob &job, unsigned threads);
+// Converts fd from its offset to its end with the given number of threads, each with a
+// converter made as the given one (direction, settings), its output going in order to the
+// given one's sink, one thread at a time; leaves the offset at the end of what was converted.
+// Nothing, and nothing read or written, when fd is not a regular file, is short, threads is
+// below 2, or its start does not decide its encoding (it is refused, say): the caller then
+// converts it in one thread.
+std::optional<PumpResult> PumpInParallel(int fd, const StreamConverter &model, unsigned threads);
 
 // How many threads convert a large file: PALVERN_CLI_THREADS when it is set (1 to 64), else the
 // processor count up to 8. Nothing when the variable holds anything else.

@@ -108,6 +108,11 @@ public:
     // What declares an encoding that EncodingFor returned.
     static Declared Declaring(Encoding encoding) noexcept;
 
+    // What the converter was made with.
+    ConversionDirection Direction() const noexcept { return direction_; }
+    const Settings &ConversionSettings() const noexcept { return settings_; }
+    const Sink &Output() const noexcept { return sink_; }
+
     // The encoding of the current input, Undecided until its start has decided it.
     Encoding InputEncoding() const noexcept { return encoding_; }
 
