@@ -41,23 +41,43 @@ template <typename Unit> class PlacedText
 {
 public:
     PlacedText(const std::basic_string<Unit> &text, std::size_t offset)
-        : block_(std::make_unique<Unit[]>(offset + text.size()))
+        : text_(text)
+        , block_(std::make_unique_for_overwrite<Unit[]>(offset + text.size()))
         , view_(block_.get() + offset, text.size())
     {
-        std::copy(text.begin(), text.end(), block_.get() + offset);
+        Restore();
     }
+
+    // Puts the text back after a routine wrote over it in place.
+    void Restore() { std::copy(text_.begin(), text_.end(), data()); }
 
     std::basic_string_view<Unit> view() const { return view_; }
     Unit *data() { return block_.get() + (view_.data() - block_.get()); }
 
 private:
+    const std::basic_string<Unit> &text_;
     std::unique_ptr<Unit[]> block_;
     std::basic_string_view<Unit> view_;
 };
 
+// One text's placed copy and its output buffers, each exactly as long as a routine may write,
+// made once and used by every path in turn.
+template <typename Unit> struct Buffers
+{
+    Buffers(const std::basic_string<Unit> &text, std::size_t offset, std::size_t escapedLength)
+        : placed(text, offset)
+        , escaped(std::make_unique_for_overwrite<Unit[]>(escapedLength))
+        , unescaped(std::make_unique_for_overwrite<Unit[]>(text.size()))
+    {}
+
+    PlacedText<Unit> placed;
+    std::unique_ptr<Unit[]> escaped;
+    std::unique_ptr<Unit[]> unescaped;
+};
+
 template <typename Unit>
-void CheckPath(const std::basic_string<Unit> &text, std::size_t offset,
-               const std::basic_string<Unit> &escaped, const std::basic_string<Unit> &unescaped);
+void CheckPath(Buffers<Unit> &buffers, const std::basic_string<Unit> &escaped,
+               const std::basic_string<Unit> &unescaped);
 
 // Texts up to this many code units are checked against the five passes too.
 constexpr std::size_t OracleLength = 512;
@@ -75,41 +95,42 @@ template <typename Unit> void CheckText(const std::basic_string<Unit> &text, std
     }
     // The scalar path's buffer forms against its own whole-text forms: on short texts only,
     // like the five passes.
+    Buffers<Unit> buffers(text, offset, escaped.size());
     ForEachInstructionSetPath([&] {
         if (ActiveInstructionSet() != InstructionSet::Scalar || text.size() <= OracleLength) {
-            CheckPath(text, offset, escaped, unescaped);
+            CheckPath(buffers, escaped, unescaped);
         }
     });
 }
 
 template <typename Unit>
-void CheckPath(const std::basic_string<Unit> &text, std::size_t offset,
-               const std::basic_string<Unit> &escaped, const std::basic_string<Unit> &unescaped)
+void CheckPath(Buffers<Unit> &buffers, const std::basic_string<Unit> &escaped,
+               const std::basic_string<Unit> &unescaped)
 {
-    PlacedText<Unit> placed(text, offset);
-    const std::basic_string_view<Unit> in = placed.view();
+    const std::basic_string_view<Unit> in = buffers.placed.view();
 
     Check(Same<Unit>(EscapeString(in), escaped), "EscapeString");
     Check(Same<Unit>(UnEscapeString(in), unescaped), "UnEscapeString");
-    Check(Same<Unit>(UnEscapeString(escaped), text), "unescaping the escaped text");
+    Check(Same<Unit>(UnEscapeString(escaped), in), "unescaping the escaped text");
 
     // The buffer forms write exactly what the whole-text forms return, and not a unit more.
     const std::size_t length = EscapedLength(in);
     Check(length == escaped.size(), "EscapedLength");
-    auto escapeOut = std::make_unique<Unit[]>(length);
-    Check(EscapeInto(in, escapeOut.get()) == escapeOut.get() + length, "EscapeInto's end");
-    Check(Same<Unit>({escapeOut.get(), length}, escaped), "EscapeInto");
+    Unit *escapeOut = buffers.escaped.get();
+    Check(EscapeInto(in, escapeOut) == escapeOut + length, "EscapeInto's end");
+    Check(Same<Unit>({escapeOut, length}, escaped), "EscapeInto");
 
-    auto unescapeOut = std::make_unique<Unit[]>(text.size());
-    const Unit *unescapeEnd = UnEscapeInto(in, unescapeOut.get());
-    Check(Same<Unit>({unescapeOut.get(), std::size_t(unescapeEnd - unescapeOut.get())}, unescaped),
+    Unit *unescapeOut = buffers.unescaped.get();
+    const Unit *unescapeEnd = UnEscapeInto(in, unescapeOut);
+    Check(Same<Unit>({unescapeOut, std::size_t(unescapeEnd - unescapeOut)}, unescaped),
           "UnEscapeInto");
 
-    // In place, over the text itself.
-    Unit *inPlace = placed.data();
+    // In place, over the text itself; put back for the next path.
+    Unit *inPlace = buffers.placed.data();
     const Unit *inPlaceEnd = UnEscapeInto(in, inPlace);
     Check(Same<Unit>({inPlace, std::size_t(inPlaceEnd - inPlace)}, unescaped),
           "UnEscapeInto in place");
+    buffers.placed.Restore();
 }
 
 // What the bytes 0xF0 to 0xFF stand for in the widened UTF-16 form.
@@ -135,6 +156,14 @@ void CheckAllForms(const std::uint8_t *bytes, std::size_t size, std::size_t offs
 }
 
 } // namespace
+
+// Each run allocates and frees a few dozen small blocks. AddressSanitizer's default quarantine
+// (256 MB of freed blocks held back) and thirty-frame allocation stacks cost a seventh of each
+// run; a few megabytes and a few frames still catch a use after free and name the buffer.
+extern "C" const char *__asan_default_options()
+{
+    return "quarantine_size_mb=8:malloc_context_size=4";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
