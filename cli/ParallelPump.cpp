@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -269,16 +268,4 @@ std::optional<PumpResult> PumpInParallel(int fd, const StreamConverter &model, u
     if (result.readError == 0 && result.written && turns.End() >= 0)
         (void)PosixIo::SeekTo(fd, turns.End());
     return result;
-}
-
-std::optional<unsigned> ConversionThreads()
-{
-    const char *variable = std::getenv("PALVERN_CLI_THREADS");
-    if (variable == nullptr || *variable == '\0')
-        return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    char *end = nullptr;
-    const long value = std::strtol(variable, &end, 10);
-    if (*end != '\0' || value < 1 || value > 64)
-        return std::nullopt;
-    return static_cast<unsigned>(value);
 }

@@ -38,7 +38,3 @@ inline constexpr long long kParallelFromBytes = 8 * static_cast<long long>(kChun
 // below 2, or its start does not decide its encoding (it is refused, say): the caller then
 // converts it in one thread.
 std::optional<PumpResult> PumpInParallel(int fd, const StreamConverter &model, unsigned threads);
-
-// How many threads convert a large file: PALVERN_CLI_THREADS when it is set (1 to 64), else the
-// processor count up to 8. Nothing when the variable holds anything else.
-std::optional<unsigned> ConversionThreads();

@@ -4,9 +4,14 @@
 
 #include "tests/cli/CliTest.h"
 
+#include "cli/ConversionThreads.h"
 #include "cli/ParallelPump.h"
 
 #include <QProcessEnvironment>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace {
 
@@ -43,6 +48,7 @@ private slots:
     void standardInputFromAFile();
     void badThreadCount_data();
     void badThreadCount();
+    void defaultFollowsTheUsableProcessors();
 
 private:
     // The run of arguments in the test's folder with PALVERN_CLI_THREADS set to threads.
@@ -173,6 +179,36 @@ void TestCliThreads::badThreadCount()
                                threads + "'\n" + kTryHelp);
     QCOMPARE(result.status, 2);
     QCOMPARE(result.output, QByteArray());
+}
+
+// Without the setting, the threads are as many as the processors the program may run on, not
+// as many as the machine has: under taskset or a container's cpuset, more would take turns.
+void TestCliThreads::defaultFollowsTheUsableProcessors()
+{
+#if defined(__linux__)
+    cpu_set_t before;
+    QCOMPARE(sched_getaffinity(0, sizeof before, &before), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &before))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    const QByteArray setting = qgetenv("PALVERN_CLI_THREADS");
+    qunsetenv("PALVERN_CLI_THREADS");
+    QCOMPARE(sched_setaffinity(0, sizeof one, &one), 0);
+    const unsigned usable = UsableProcessors();
+    const std::optional<unsigned> threads = ConversionThreads();
+    QCOMPARE(sched_setaffinity(0, sizeof before, &before), 0);
+    if (!setting.isNull())
+        qputenv("PALVERN_CLI_THREADS", setting);
+
+    QCOMPARE(usable, 1u);
+    QCOMPARE(threads, std::optional<unsigned>(1));
+    QCOMPARE(UsableProcessors(), unsigned(CPU_COUNT(&before)));
+#else
+    QSKIP("the processors a program may run on are read on Linux only");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestCliThreads)
