@@ -7,7 +7,9 @@
 #include "conversion/ConversionKernels.h"
 
 #include <array>
+#include <bit>
 #include <immintrin.h>
+#include <type_traits>
 
 #if defined(__AVX512F__)
 #error "the AVX2 path is compiled for AVX-512 too: it would need more than its dispatch checks"
@@ -195,6 +197,122 @@ template <typename Char> Char *ExpandBytes(__m256i x, Char *out) noexcept
     return out;
 }
 
+// Compacting eight units by a mask of those kept: the shuffle that moves them together, for
+// each of the 256 masks.
+constexpr std::array<std::uint64_t, 256> MakeKeptShuffles()
+{
+    std::array<std::uint64_t, 256> table{};
+    for (std::size_t kept = 0; kept < table.size(); ++kept) {
+        std::uint64_t shuffle = 0;
+        unsigned at = 0;
+        for (unsigned i = 0; i < 8; ++i) {
+            if ((kept >> i) & 1) {
+                shuffle |= std::uint64_t{i} << (8 * at++);
+            }
+        }
+        table[kept] = shuffle;
+    }
+    return table;
+}
+
+alignas(64) constexpr std::array<std::uint64_t, 256> KeptShuffles = MakeKeptShuffles();
+
+__m256i Is(__m256i x, char c) noexcept
+{
+    return _mm256_cmpeq_epi8(x, Bytes(c));
+}
+
+// The references that start in a block of bytes, found for all its units at once: the block
+// with each reference's '&' turned into its character, and the units the references drop
+// (bit i: unit i, up to five units past the block's end). Each unit's place is tested against
+// the five references together, from loads of the text moved on by one to five units, one
+// after the other so that few registers stay live.
+struct BlockReferences
+{
+    __m256i units;
+    std::uint64_t dropped;
+};
+
+// The bytes of the block are x, and next(std::integral_constant<int, k>) gives them moved on by
+// k units, from 1 to 5.
+template <typename Next> BlockReferences FindReferences(__m256i x, Next next) noexcept
+{
+    using One = std::integral_constant<int, 1>;
+    using Two = std::integral_constant<int, 2>;
+    using Three = std::integral_constant<int, 3>;
+    using Four = std::integral_constant<int, 4>;
+    using Five = std::integral_constant<int, 5>;
+    const __m256i amp = Is(x, '&');
+    __m256i moved = next(One{});
+    __m256i lt = _mm256_and_si256(amp, Is(moved, 'l'));
+    __m256i gt = _mm256_and_si256(amp, Is(moved, 'g'));
+    const __m256i a = _mm256_and_si256(amp, Is(moved, 'a'));
+    __m256i quot = _mm256_and_si256(amp, Is(moved, 'q'));
+    moved = next(Two{});
+    const __m256i t = Is(moved, 't');
+    lt = _mm256_and_si256(lt, t);
+    gt = _mm256_and_si256(gt, t);
+    __m256i ampRef = _mm256_and_si256(a, Is(moved, 'm'));
+    __m256i apos = _mm256_and_si256(a, Is(moved, 'p'));
+    quot = _mm256_and_si256(quot, Is(moved, 'u'));
+    moved = next(Three{});
+    const __m256i semicolon = Is(moved, ';');
+    lt = _mm256_and_si256(lt, semicolon);
+    gt = _mm256_and_si256(gt, semicolon);
+    ampRef = _mm256_and_si256(ampRef, Is(moved, 'p'));
+    const __m256i o = Is(moved, 'o');
+    apos = _mm256_and_si256(apos, o);
+    quot = _mm256_and_si256(quot, o);
+    moved = next(Four{});
+    ampRef = _mm256_and_si256(ampRef, Is(moved, ';'));
+    apos = _mm256_and_si256(apos, Is(moved, 's'));
+    quot = _mm256_and_si256(quot, Is(moved, 't'));
+    const __m256i semicolon5 = Is(next(Five{}), ';');
+    apos = _mm256_and_si256(apos, semicolon5);
+    quot = _mm256_and_si256(quot, semicolon5);
+    // Each '&' that starts one of them turns into its character ('&' of "&amp;" stays).
+    const __m256i flips =
+        _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(lt, Bytes('&' ^ '<')),
+                                        _mm256_and_si256(gt, Bytes('&' ^ '>'))),
+                        _mm256_or_si256(_mm256_and_si256(apos, Bytes('&' ^ '\'')),
+                                        _mm256_and_si256(quot, Bytes('&' ^ '"'))));
+    const __m256i long5 = _mm256_or_si256(apos, quot);
+    const __m256i long4 = _mm256_or_si256(long5, ampRef);
+    const std::uint64_t three = Bits(_mm256_or_si256(long4, _mm256_or_si256(lt, gt)));
+    const std::uint64_t four = Bits(long4);
+    const std::uint64_t five = Bits(long5);
+    return {_mm256_xor_si256(x, flips),
+            (three << 1) | (three << 2) | (three << 3) | (four << 4) | (five << 5)};
+}
+
+// Stores the eight UTF-16 units of v whose bits are set in kept, in order; returns the end of
+// what it kept (it may write up to 8 units further).
+char16_t *StoreKept(__m128i v, unsigned kept, char16_t *out) noexcept
+{
+    // Each byte index of the shuffle for bytes, i, as the pair 2i, 2i + 1.
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&KeptShuffles[kept]));
+    const __m128i twice = _mm_unpacklo_epi8(bytes, bytes);
+    const __m128i shuffle = _mm_add_epi8(_mm_add_epi8(twice, twice), _mm_set1_epi16(0x0100));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_shuffle_epi8(v, shuffle));
+    return out + _mm_popcnt_u32(kept);
+}
+
+// Stores the units of the 16 bytes v whose bits are set in kept (eight to a group), in order;
+// returns the end of what it kept (it may write up to 8 bytes further).
+char *StoreKept(__m128i v, unsigned kept, char *out) noexcept
+{
+    const unsigned low = kept & 0xFF;
+    const unsigned high = (kept >> 8) & 0xFF;
+    const __m128i shuffles =
+        _mm_set_epi64x(static_cast<long long>(KeptShuffles[high] + 0x0808080808080808u),
+                       static_cast<long long>(KeptShuffles[low]));
+    const __m128i packed = _mm_shuffle_epi8(v, shuffles);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out), packed);
+    out += _mm_popcnt_u32(low);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_unpackhi_epi64(packed, packed));
+    return out + _mm_popcnt_u32(high);
+}
+
 struct ByteOps
 {
     using Char = char;
@@ -209,6 +327,16 @@ struct ByteOps
     static char *ExpandDense(const char *p, char *out) noexcept
     {
         return ExpandBytes(Load(p), out);
+    }
+    static std::uint64_t UnEscapeAtOnce(const char *p, std::uint64_t carried, char *&out) noexcept
+    {
+        const BlockReferences found =
+            FindReferences(Load(p), [p](auto k) { return Load(p + decltype(k)::value); });
+        const std::uint64_t dropped = found.dropped | carried;
+        const auto kept = static_cast<std::uint32_t>(~dropped);
+        out = StoreKept(_mm256_castsi256_si128(found.units), kept & 0xFFFF, out);
+        out = StoreKept(_mm256_extracti128_si256(found.units, 1), kept >> 16, out);
+        return dropped >> Width;
     }
 };
 
@@ -237,6 +365,29 @@ struct WideOps
         const bool bytes = _mm256_testz_si256(_mm256_or_si256(Load(p), Load(p + 16)),
                                               _mm256_set1_epi16(static_cast<short>(0xFF00)));
         return bytes ? ExpandBytes(Narrow(p), out) : ExpandBlock<Width>(p, out);
+    }
+    static std::uint64_t UnEscapeAtOnce(const char16_t *p, std::uint64_t carried,
+                                        char16_t *&out) noexcept
+    {
+        // The units as bytes (one from 256 up as 0 or 255, neither a letter of a reference),
+        // moved on within this block and the next.
+        const __m256i x = Narrow(p);
+        const __m256i across = _mm256_permute2x128_si256(x, Narrow(p + 32), 0x21);
+        const BlockReferences found = FindReferences(
+            x, [x, across](auto k) { return _mm256_alignr_epi8(across, x, decltype(k)::value); });
+        // The characters go over the '&'s (0x26 each) of the units themselves.
+        const __m256i flips = _mm256_xor_si256(found.units, x);
+        const std::uint64_t dropped = found.dropped | carried;
+        const auto kept = static_cast<std::uint32_t>(~dropped);
+        const __m256i low =
+            _mm256_xor_si256(Load(p), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(flips)));
+        const __m256i high = _mm256_xor_si256(
+            Load(p + 16), _mm256_cvtepu8_epi16(_mm256_extracti128_si256(flips, 1)));
+        out = StoreKept(_mm256_castsi256_si128(low), kept & 0xFF, out);
+        out = StoreKept(_mm256_extracti128_si256(low, 1), (kept >> 8) & 0xFF, out);
+        out = StoreKept(_mm256_castsi256_si128(high), (kept >> 16) & 0xFF, out);
+        out = StoreKept(_mm256_extracti128_si256(high, 1), kept >> 24, out);
+        return dropped >> Width;
     }
 };
 

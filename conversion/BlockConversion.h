@@ -12,6 +12,9 @@
 //   static void Copy(Char *out, const Char *);     // copies one whole block
 //   static bool BelowByteLimit(const char16_t *);  // UTF-16 only: every unit of the block < 256
 //   static Char *ExpandDense(const Char *, Char *); // optional: escapes a dense block its own way
+//   static std::uint64_t UnEscapeAtOnce(const Char *, std::uint64_t carried, Char *&out);
+//                                                  // optional: unescapes a block without a
+//                                                  // branch per reference (UnEscapeBlocksAtOnce)
 //
 // With UnitBits 4 (NEON, whose comparisons narrow to four bits a unit), unit i is bit 4i + 3
 // and the other bits are clear.
@@ -314,6 +317,40 @@ typename Ops::Char *UnEscapeBlocks(const typename Ops::Char *&p, const typename 
     return out;
 }
 
+// The same for a path that unescapes a whole block at once (Ops::UnEscapeAtOnce: finds every
+// reference that starts in the block at p, stores the units that stay, with the carried units
+// at its start dropped as well, and returns the units dropped past its end). The blocks follow
+// one another whatever they hold, so that where one starts never waits for what the one
+// before it held; a reference that crosses a block's end is carried into the next. Each block
+// and the five units after it are read before anything of it is written, and the output never
+// runs ahead of the input, so the output may be the text itself (unescaping in place).
+template <typename Ops>
+typename Ops::Char *UnEscapeBlocksAtOnce(const typename Ops::Char *&p,
+                                         const typename Ops::Char *end,
+                                         typename Ops::Char *out) noexcept
+{
+    constexpr std::size_t W = Ops::Width;
+    std::uint64_t carried = 0;
+    while (static_cast<std::size_t>(end - p) >= 2 * W) {
+        const std::uint64_t mask = Ops::AmpMask(p);
+        if ((mask | carried) == 0) {
+            CopyRun<Ops>(out, p, W);
+            out += W;
+        } else if (carried == 0 && (mask & (mask - 1)) == 0) {
+            // One '&', the common case of ordinary text: its run and reference cost less.
+            out = Overlaps<Ops>(out, p) ? UnEscapeBlock<Ops, true>(p, mask, out)
+                                        : UnEscapeBlock<Ops, false>(p, mask, out);
+            continue;
+        } else {
+            carried = Ops::UnEscapeAtOnce(p, carried, out);
+        }
+        p += W;
+    }
+    // The units of the last reference past the last block are dropped.
+    p += 64 - std::countl_zero(carried);
+    return out;
+}
+
 // A path's whole routines: its block loops, then the scalar path for the last blocks.
 template <typename Ops>
 typename Ops::Char *Escape(const typename Ops::Char *p, const typename Ops::Char *end,
@@ -331,7 +368,13 @@ template <typename Ops>
 typename Ops::Char *UnEscape(const typename Ops::Char *p, const typename Ops::Char *end,
                              typename Ops::Char *out) noexcept
 {
-    out = UnEscapeBlocks<Ops>(p, end, out);
+    if constexpr (requires(std::uint64_t carried, typename Ops::Char * at) {
+                      Ops::UnEscapeAtOnce(p, carried, at);
+                  }) {
+        out = UnEscapeBlocksAtOnce<Ops>(p, end, out);
+    } else {
+        out = UnEscapeBlocks<Ops>(p, end, out);
+    }
     if constexpr (sizeof(typename Ops::Char) == 1) {
         return ScalarKernels.unescape8(p, end, out);
     } else {
