@@ -7,14 +7,21 @@
 #include <QElapsedTimer>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
 
 // What goes in before the window paints: far more than a screenful, a few milliseconds.
 constexpr qsizetype FirstPiece = 16 * 1024;
-// Each later turn of the event loop adds pieces of this size until its time is up.
+// Each later turn of the event loop adds pieces until its time is up. A piece starts at this
+// size, and grows while pieces go in quickly (short lines, far below what shows: each piece
+// costs an edit block and a layout update of its own whatever its size) and shrinks while they
+// go in slowly, so that a turn keeps to its time on any machine.
 constexpr qsizetype Piece = 16 * 1024;
+constexpr qsizetype SmallestPiece = 4 * 1024;
+constexpr qsizetype LargestPiece = 256 * 1024;
+constexpr qint64 PieceNanoseconds = 4 * 1000 * 1000;
 constexpr qint64 TurnNanoseconds = 15 * 1000 * 1000;
 
 } // namespace
@@ -55,6 +62,7 @@ void PaneFiller::Begin(QTextCursor at, std::shared_ptr<GrowingText> text, bool u
     undoable_ = undoable;
     joinNext_ = joinPrevious;
     revision_ = document_->revision();
+    piece_ = Piece;
     InsertUpTo(FirstPiece);
     if (Done()) {
         End();
@@ -97,9 +105,16 @@ void PaneFiller::Step()
 {
     QElapsedTimer clock;
     clock.start();
-    do
-        InsertUpTo(done_ + Piece);
-    while (!Done() && clock.nsecsElapsed() < TurnNanoseconds);
+    qint64 pieceStart = 0;
+    do {
+        InsertUpTo(done_ + piece_);
+        const qint64 now = clock.nsecsElapsed();
+        if (now - pieceStart < PieceNanoseconds / 2)
+            piece_ = std::min(2 * piece_, LargestPiece);
+        else if (now - pieceStart > 2 * PieceNanoseconds)
+            piece_ = std::max(piece_ / 2, SmallestPiece);
+        pieceStart = now;
+    } while (!Done() && pieceStart < TurnNanoseconds);
     if (Done()) {
         Stop();
         return;

@@ -61,6 +61,7 @@ private:
     QTextDocument *document_;
     std::shared_ptr<GrowingText> text_;
     qsizetype done_ = 0;
+    qsizetype piece_ = 0; // what the next piece of a turn holds
     QTextCursor at_;
     bool undoable_ = false;
     bool joinNext_ = false; // the next piece is part of the same edit
