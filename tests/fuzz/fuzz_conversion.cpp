@@ -18,6 +18,7 @@
 #include "tests/fuzz/InstructionSetPaths.h"
 #include "tests/support/FivePassOracle.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -116,11 +117,14 @@ void CheckPath(Buffers<Unit> &buffers, const std::basic_string<Unit> &escaped,
     // The buffer forms write exactly what the whole-text forms return, and not a unit more.
     const std::size_t length = EscapedLength(in);
     Check(length == escaped.size(), "EscapedLength");
+    // Each path's outputs start cleared, so that no path passes on what the one before wrote.
     Unit *escapeOut = buffers.escaped.get();
+    std::fill_n(escapeOut, length, Unit{});
     Check(EscapeInto(in, escapeOut) == escapeOut + length, "EscapeInto's end");
     Check(Same<Unit>({escapeOut, length}, escaped), "EscapeInto");
 
     Unit *unescapeOut = buffers.unescaped.get();
+    std::fill_n(unescapeOut, in.size(), Unit{});
     const Unit *unescapeEnd = UnEscapeInto(in, unescapeOut);
     Check(Same<Unit>({unescapeOut, std::size_t(unescapeEnd - unescapeOut)}, unescaped),
           "UnEscapeInto");
