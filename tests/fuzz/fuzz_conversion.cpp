@@ -119,12 +119,12 @@ void CheckPath(Buffers<Unit> &buffers, const std::basic_string<Unit> &escaped,
     Check(length == escaped.size(), "EscapedLength");
     // Each path's outputs start cleared, so that no path passes on what the one before wrote.
     Unit *escapeOut = buffers.escaped.get();
-    std::fill_n(escapeOut, length, Unit{});
+    std::memset(escapeOut, 0, length * sizeof(Unit));
     Check(EscapeInto(in, escapeOut) == escapeOut + length, "EscapeInto's end");
     Check(Same<Unit>({escapeOut, length}, escaped), "EscapeInto");
 
     Unit *unescapeOut = buffers.unescaped.get();
-    std::fill_n(unescapeOut, in.size(), Unit{});
+    std::memset(unescapeOut, 0, in.size() * sizeof(Unit));
     const Unit *unescapeEnd = UnEscapeInto(in, unescapeOut);
     Check(Same<Unit>({unescapeOut, std::size_t(unescapeEnd - unescapeOut)}, unescaped),
           "UnEscapeInto");
