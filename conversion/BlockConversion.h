@@ -14,7 +14,7 @@
 //   static Char *ExpandDense(const Char *, Char *); // optional: escapes a dense block its own way
 //   static std::uint64_t UnEscapeAtOnce(const Char *, std::uint64_t carried, Char *&out);
 //                                                  // optional: unescapes a block without a
-//                                                  // branch per reference (UnEscapeBlocksAtOnce)
+//                                                  // branch per reference (UnEscapeBlocks)
 //
 // With UnitBits 4 (NEON, whose comparisons narrow to four bits a unit), unit i is bit 4i + 3
 // and the other bits are clear.
@@ -294,54 +294,42 @@ typename Ops::Char *UnEscapeBlock(const typename Ops::Char *&p, std::uint64_t ma
     return out;
 }
 
+// Whether the path unescapes a whole block at once (Ops::UnEscapeAtOnce: finds every reference
+// that starts in the block at p, stores the units that stay, with the carried units at its
+// start dropped as well, and returns the units dropped past its end).
+template <typename Ops>
+constexpr bool UnEscapesAtOnce = requires(const typename Ops::Char *p, std::uint64_t carried,
+                                          typename Ops::Char *out)
+{
+    Ops::UnEscapeAtOnce(p, carried, out);
+};
+
 // Unescapes whole blocks from p on; returns the end of the output and leaves p where it
 // stopped. A reference that starts in a block may end in the next: the next block then starts
-// after it.
+// after it. Where the path unescapes blocks at once, a block with more than one '&' goes that
+// way and the next block follows it at a fixed step, so that where it starts never waits for
+// what this one held; a reference that crosses the end is carried into the next block as units
+// it drops. Each block and the five units after it are read before anything of it is written,
+// and the output never runs ahead of the input, so the output may be the text itself
+// (unescaping in place).
 template <typename Ops>
 typename Ops::Char *UnEscapeBlocks(const typename Ops::Char *&p, const typename Ops::Char *end,
                                    typename Ops::Char *out) noexcept
 {
     constexpr std::size_t W = Ops::Width;
     static_assert(W >= EntityTables::EntitySlot, "the reference lookahead must stay in the text");
-    while (static_cast<std::size_t>(end - p) >= 2 * W) {
-        std::uint64_t mask = Ops::AmpMask(p);
-        if (mask == 0) {
-            CopyRun<Ops>(out, p, W);
-            p += W;
-            out += W;
-            continue;
-        }
-        out = Overlaps<Ops>(out, p) ? UnEscapeBlock<Ops, true>(p, mask, out)
-                                    : UnEscapeBlock<Ops, false>(p, mask, out);
-    }
-    return out;
-}
-
-// The same for a path that unescapes a whole block at once (Ops::UnEscapeAtOnce: finds every
-// reference that starts in the block at p, stores the units that stay, with the carried units
-// at its start dropped as well, and returns the units dropped past its end). The blocks follow
-// one another whatever they hold, so that where one starts never waits for what the one
-// before it held; a reference that crosses a block's end is carried into the next. Each block
-// and the five units after it are read before anything of it is written, and the output never
-// runs ahead of the input, so the output may be the text itself (unescaping in place).
-template <typename Ops>
-typename Ops::Char *UnEscapeBlocksAtOnce(const typename Ops::Char *&p,
-                                         const typename Ops::Char *end,
-                                         typename Ops::Char *out) noexcept
-{
-    constexpr std::size_t W = Ops::Width;
-    std::uint64_t carried = 0;
+    std::uint64_t carried = 0; // never set on a path without UnEscapeAtOnce
     while (static_cast<std::size_t>(end - p) >= 2 * W) {
         const std::uint64_t mask = Ops::AmpMask(p);
         if ((mask | carried) == 0) {
             CopyRun<Ops>(out, p, W);
             out += W;
-        } else if (carried == 0 && (mask & (mask - 1)) == 0) {
-            // One '&', the common case of ordinary text: its run and reference cost less.
+        } else if (!UnEscapesAtOnce<Ops> || (carried == 0 && (mask & (mask - 1)) == 0)) {
+            // One '&', the common case of ordinary text, costs less with its run and reference.
             out = Overlaps<Ops>(out, p) ? UnEscapeBlock<Ops, true>(p, mask, out)
                                         : UnEscapeBlock<Ops, false>(p, mask, out);
             continue;
-        } else {
+        } else if constexpr (UnEscapesAtOnce<Ops>) {
             carried = Ops::UnEscapeAtOnce(p, carried, out);
         }
         p += W;
@@ -368,13 +356,7 @@ template <typename Ops>
 typename Ops::Char *UnEscape(const typename Ops::Char *p, const typename Ops::Char *end,
                              typename Ops::Char *out) noexcept
 {
-    if constexpr (requires(std::uint64_t carried, typename Ops::Char * at) {
-                      Ops::UnEscapeAtOnce(p, carried, at);
-                  }) {
-        out = UnEscapeBlocksAtOnce<Ops>(p, end, out);
-    } else {
-        out = UnEscapeBlocks<Ops>(p, end, out);
-    }
+    out = UnEscapeBlocks<Ops>(p, end, out);
     if constexpr (sizeof(typename Ops::Char) == 1) {
         return ScalarKernels.unescape8(p, end, out);
     } else {
