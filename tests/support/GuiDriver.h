@@ -51,9 +51,14 @@ inline void WhenUp(std::function<QWidget *()> find, std::function<void(QWidget *
 // waiting for a dialog that never closes.
 inline bool KeyClosesDialog(QDialog *dialog, Qt::Key key)
 {
-    QWidget *focus = QApplication::focusWidget();
-    if (focus && (focus == dialog || dialog->isAncestorOf(focus)))
-        QTest::keyClick(focus, key);
+    // A dialog shows before its window is activated and takes the focus (long before, under
+    // emulation): the key waits for the focus to come into it, as a user's would.
+    const auto focusInside = [dialog] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && (focus == dialog || dialog->isAncestorOf(focus));
+    };
+    if (QTest::qWaitFor(focusInside, kWindowUpMs))
+        QTest::keyClick(QApplication::focusWidget(), key);
     const bool closed = !dialog->isVisible();
     if (!closed)
         dialog->reject();
