@@ -94,7 +94,8 @@ int RunPaneAction(const QByteArray &name)
     const bool windowOnly =
         action == "type-while-filling" || action == "escape-edited" || action == "memory";
     if (!(windowOnly && !onBare) && action != "paste-into-text" && action != "undo-paste" &&
-        action != "redo-paste" && action != "delete-all" && action != "copy-edited")
+        action != "redo-paste" && action != "delete-all" && action != "undo-delete-all" &&
+        action != "copy-edited")
         return 2;
 
     Panes p(onBare);
@@ -145,6 +146,12 @@ int RunPaneAction(const QByteArray &name)
                 p.Key(Qt::Key_Delete);
             },
             always);
+    } else if (action == "undo-delete-all") {
+        p.Put(text);
+        p.Key(Qt::Key_A, Qt::ControlModifier);
+        p.Key(Qt::Key_Delete);
+        expected = text;
+        watch.Run([&] { p.Key(Qt::Key_Z, Qt::ControlModifier); }, always);
     } else if (action == "copy-edited") {
         p.Put(text);
         p.pane->moveCursor(QTextCursor::Start);

@@ -7,18 +7,12 @@
 #include "platform/TypingKeys.h"
 
 #include <QMimeData>
-#include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
 
 #include <optional>
 
 namespace {
-
-// Texts up to this size go in at once; larger ones fill in stages.
-constexpr qsizetype UndoableInsert = 64 * 1024;
-// From this size on, what Qt does to a text in one go shows the busy cursor.
-constexpr int BusyLength = 256 * 1024;
 
 // A text that is whole from the start.
 class WholeText : public GrowingText
@@ -51,7 +45,7 @@ private:
 
 MemoEdit::MemoEdit(QWidget *parent)
     : QPlainTextEdit(parent)
-    , filler_(new PaneFiller(document(), this))
+    , history_(std::make_unique<PaneHistory>(this))
 {
     // Keep the selection as visible when the focus is elsewhere as when it is here.
     QPalette colours = palette();
@@ -59,18 +53,30 @@ MemoEdit::MemoEdit(QWidget *parent)
         colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
     setPalette(colours);
 
-    connect(document(), &QTextDocument::contentsChanged, this, &MemoEdit::DocumentChanged);
-    connect(filler_, &PaneFiller::FillingChanged, this, &MemoEdit::FillingChanged);
-    connect(filler_, &PaneFiller::Progressed, this, &MemoEdit::FillProgressed);
-    connect(filler_, &PaneFiller::PieceInserted, this, &MemoEdit::RepaintFrom);
+    Follow(history_->Current());
+    connect(history_.get(), &PaneHistory::Made, this, &MemoEdit::Follow);
+    connect(history_.get(), &PaneHistory::Switched, this, [this] {
+        emit FillingChanged(Filling());
+        viewport()->update();
+    });
 }
 
 MemoEdit::~MemoEdit() = default;
 
+PaneFiller &MemoEdit::Filler() const
+{
+    return *history_->Current().filler;
+}
+
+std::shared_ptr<GrowingText> &MemoEdit::Held() const
+{
+    return history_->Current().held;
+}
+
 QString MemoEdit::Text() const
 {
-    if (held_)
-        return held_->Whole();
+    if (Held())
+        return Held()->Whole();
     return Read(0, document()->characterCount() - 1, true);
 }
 
@@ -78,10 +84,10 @@ QString MemoEdit::Read(int from, int to, bool whole) const
 {
     // The rest of a running fill is part of the text where it is to go in: inside the part, or
     // at either end of the whole.
-    const int at = filler_->Position();
+    const int at = Filler().Position();
     if (Filling() && (whole ? from <= at && at <= to : from < at && at < to)) {
         QString text = DisplayLines::Read(*document(), from, at, LineBreak());
-        text += filler_->Rest();
+        text += Filler().Rest();
         text += DisplayLines::Read(*document(), at, to, LineBreak());
         return text;
     }
@@ -98,16 +104,18 @@ void MemoEdit::SetText(std::shared_ptr<GrowingText> text)
 {
     putting_ = true;
     // Clears the document, the undo history and the scroll position.
+    history_->DropOthers();
+    history_->Current().joinedSteps = 0;
     setPlainText(QString());
-    filler_->Start(text);
+    Filler().Start(text);
     setTextCursor(QTextCursor(document()));
     putting_ = false;
-    held_ = std::move(text);
+    Held() = std::move(text);
 }
 
 bool MemoEdit::Filling() const
 {
-    return filler_->Filling();
+    return Filler().Filling();
 }
 
 QMimeData *MemoEdit::createMimeDataFromSelection() const
@@ -137,11 +145,27 @@ void MemoEdit::insertFromMimeData(const QMimeData *source)
     if (text.isEmpty())
         return;
     const bool replacesEverything = SelectsEverything();
-    if (replacesEverything && text.size() > UndoableInsert) {
-        SetText(text);
+    if (Branches(text.size())) {
+        NoteLineBreakStyle(text);
+        Branch();
+        auto whole = std::make_shared<WholeText>(std::move(text));
+        if (whole->SizeHint() > UndoableInsert) {
+            Filler().Start(whole, textCursor().position());
+        } else {
+            // The text is the first edit of the new version; undo takes it back with it.
+            QTextCursor cursor = textCursor();
+            cursor.beginEditBlock();
+            DisplayLines::Inserter(cursor).Insert(cursor, whole->Made());
+            cursor.endEditBlock();
+            setTextCursor(cursor);
+            history_->Current().joinedSteps = document()->availableUndoSteps();
+        }
+        if (replacesEverything)
+            Held() = whole;
+        ensureCursorVisible();
         return;
     }
-    PrepareEdit(false);
+    PrepareEdit();
     QTextCursor cursor = textCursor();
     NoteLineBreakStyle(text);
     if (text.size() > UndoableInsert) {
@@ -152,13 +176,13 @@ void MemoEdit::insertFromMimeData(const QMimeData *source)
             FinishFill();
             cursor = textCursor();
         }
-        held_.reset();
+        Held().reset();
         const bool removes = cursor.hasSelection();
         cursor.beginEditBlock();
         cursor.removeSelectedText();
         cursor.endEditBlock();
         setTextCursor(cursor);
-        filler_->StartAt(cursor.position(), std::make_shared<WholeText>(std::move(text)), removes);
+        Filler().StartAt(cursor.position(), std::make_shared<WholeText>(std::move(text)), removes);
         return;
     }
     cursor.beginEditBlock();
@@ -168,7 +192,7 @@ void MemoEdit::insertFromMimeData(const QMimeData *source)
     setTextCursor(cursor);
     ensureCursorVisible();
     if (replacesEverything)
-        held_ = std::make_shared<WholeText>(text);
+        Held() = std::make_shared<WholeText>(text);
 }
 
 void MemoEdit::keyPressEvent(QKeyEvent *event)
@@ -178,9 +202,36 @@ void MemoEdit::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
-    if (TypingKeys::Edits(*event))
-        PrepareEdit(event == QKeySequence::Undo || event == QKeySequence::Redo);
+    if (!isReadOnly() && event == QKeySequence::Undo) {
+        Undo();
+        return;
+    }
+    if (!isReadOnly() && event == QKeySequence::Redo) {
+        Redo();
+        return;
+    }
+    if (TypingKeys::Edits(*event) && !isReadOnly() && event != QKeySequence::Paste &&
+        textCursor().hasSelection() && Branches(0)) {
+        if (event == QKeySequence::Cut || event == QKeySequence::Delete ||
+            event == QKeySequence::DeleteStartOfWord || event == QKeySequence::DeleteEndOfWord ||
+            TypingKeys::IsBackspace(*event)) {
+            DeleteSelection(event == QKeySequence::Cut);
+            return;
+        }
+        // Anything typed over the selection is the first edit of a version of its own.
+        Branch();
+        EditKey(event);
+        history_->Current().joinedSteps = document()->availableUndoSteps();
+        return;
+    }
+    // A paste is prepared for where it arrives (insertFromMimeData).
+    if (TypingKeys::Edits(*event) && event != QKeySequence::Paste)
+        PrepareEdit();
+    EditKey(event);
+}
 
+void MemoEdit::EditKey(QKeyEvent *event)
+{
     QTextCursor cursor = textCursor();
     if (event == QKeySequence::InsertParagraphSeparator ||
         event == QKeySequence::InsertLineSeparator) {
@@ -204,106 +255,25 @@ void MemoEdit::keyPressEvent(QKeyEvent *event)
     }
     if (MovesOverDisplayLines(event))
         return;
-    // Undo, redo and edits of a large selection take a while on a large text.
+    // Edits of a large selection take a while on a large text.
     std::optional<BusyCursor> busy;
-    if (((event == QKeySequence::Undo || event == QKeySequence::Redo) &&
-         document()->characterCount() > BusyLength) ||
-        (cursor.selectionEnd() - cursor.selectionStart() > BusyLength && TypingKeys::Edits(*event)))
+    if (cursor.selectionEnd() - cursor.selectionStart() > BusyLength && TypingKeys::Edits(*event))
         busy.emplace();
     QPlainTextEdit::keyPressEvent(event);
 }
 
-bool MemoEdit::MovesOverDisplayLines(QKeyEvent *event)
-{
-    // Display lines are no lines of the text: Home and End go to the start and end of the line
-    // they belong to, and an arrow key steps over a display break as over nothing.
-    using DisplayLines::Continues;
-    const auto mode = [&](QKeySequence::StandardKey select) {
-        return event == select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
-    };
-    QTextCursor cursor = textCursor();
-    if (event == QKeySequence::MoveToEndOfLine || event == QKeySequence::SelectEndOfLine) {
-        const auto how = mode(QKeySequence::SelectEndOfLine);
-        cursor.movePosition(QTextCursor::EndOfLine, how);
-        while (cursor.atBlockEnd() && Continues(cursor.block().next())) {
-            cursor.movePosition(QTextCursor::NextBlock, how);
-            cursor.movePosition(QTextCursor::EndOfLine, how);
-        }
-    } else if (event == QKeySequence::MoveToStartOfLine ||
-               event == QKeySequence::SelectStartOfLine) {
-        const auto how = mode(QKeySequence::SelectStartOfLine);
-        cursor.movePosition(QTextCursor::StartOfLine, how);
-        while (cursor.atBlockStart() && Continues(cursor.block())) {
-            cursor.movePosition(QTextCursor::PreviousBlock, how);
-            cursor.movePosition(QTextCursor::EndOfBlock, how);
-            cursor.movePosition(QTextCursor::StartOfLine, how);
-        }
-    } else if ((event == QKeySequence::MoveToNextChar && !cursor.hasSelection()) ||
-               event == QKeySequence::SelectNextChar) {
-        if (!cursor.atBlockEnd() || !Continues(cursor.block().next()))
-            return false;
-        cursor.movePosition(QTextCursor::NextCharacter, mode(QKeySequence::SelectNextChar), 2);
-    } else if ((event == QKeySequence::MoveToPreviousChar && !cursor.hasSelection()) ||
-               event == QKeySequence::SelectPreviousChar) {
-        if (!cursor.atBlockStart() || !Continues(cursor.block()))
-            return false;
-        cursor.movePosition(QTextCursor::PreviousCharacter, mode(QKeySequence::SelectPreviousChar),
-                            2);
-    } else {
-        return false;
-    }
-    setTextCursor(cursor);
-    ensureCursorVisible();
-    return true;
-}
-
 void MemoEdit::inputMethodEvent(QInputMethodEvent *event)
 {
-    if (!event->commitString().isEmpty())
-        PrepareEdit(false);
-    QPlainTextEdit::inputMethodEvent(event);
-}
-
-void MemoEdit::contextMenuEvent(QContextMenuEvent *event)
-{
-    // The menu's Cut, Delete and Select All act on the whole text.
-    FinishFill();
-    QPlainTextEdit::contextMenuEvent(event);
-}
-
-void MemoEdit::paintEvent(QPaintEvent *event)
-{
-    QPlainTextEdit::paintEvent(event);
-    PaintDisplayBreaks();
-}
-
-void MemoEdit::RepaintFrom(int position)
-{
-    const QTextBlock last = cursorForPosition(viewport()->rect().bottomRight()).block();
-    if (position <= last.position() + last.length())
-        viewport()->update();
-}
-
-void MemoEdit::PaintDisplayBreaks()
-{
-    // A small muted arrow after each display line that the next one continues.
-    QPainter painter(viewport());
-    painter.setPen(palette().color(QPalette::PlaceholderText));
-    const QString mark = QStringLiteral("\u21a9");
-    const QPointF offset = contentOffset();
-    const int bottom = viewport()->height();
-    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
-        const QRectF box = blockBoundingGeometry(block).translated(offset);
-        if (box.top() > bottom)
-            break;
-        if (!DisplayLines::Continues(block.next()) || !block.layout() ||
-            block.layout()->lineCount() == 0)
-            continue;
-        const QTextLine line = block.layout()->lineAt(block.layout()->lineCount() - 1);
-        const QPointF at = box.topLeft() + block.layout()->position() +
-                           QPointF(line.naturalTextWidth() + 3, line.y() + line.ascent());
-        painter.drawText(at, mark);
+    if (!event->commitString().isEmpty()) {
+        if (textCursor().hasSelection() && Branches(event->commitString().size())) {
+            Branch();
+            QPlainTextEdit::inputMethodEvent(event);
+            history_->Current().joinedSteps = document()->availableUndoSteps();
+            return;
+        }
+        PrepareEdit();
     }
+    QPlainTextEdit::inputMethodEvent(event);
 }
 
 bool MemoEdit::SelectsEverything() const
@@ -314,22 +284,13 @@ bool MemoEdit::SelectsEverything() const
            cursor.selectionEnd() == document()->characterCount() - 1;
 }
 
-void MemoEdit::PrepareEdit(bool undo)
+void MemoEdit::PrepareEdit()
 {
-    if (!Filling())
-        return;
-    if (undo) {
-        // Undo and redo take back a paste whole: it goes in whole first. A text the pane was
-        // given is no edit: undo has nothing of it to take back, and its fill goes on.
-        if (filler_->Undoable()) {
-            const BusyCursor busy;
-            FinishFill();
-        }
-    } else if (textCursor().hasSelection() && SelectsEverything()) {
-        // An edit of everything there is replaces what is still to come too.
-        filler_->Stop();
-    }
-    // Any other edit goes in where the user makes it; the fill goes on around it.
+    history_->DropLater();
+    // An edit of everything there is replaces what is still to come too; any other edit goes
+    // in where the user makes it, and the fill goes on around it.
+    if (Filling() && textCursor().hasSelection() && SelectsEverything())
+        Filler().Stop();
 }
 
 void MemoEdit::FinishFill()
@@ -338,7 +299,7 @@ void MemoEdit::FinishFill()
         return;
     // Select All during a fill selected what was there; it meant the whole text.
     const bool everything = textCursor().hasSelection() && SelectsEverything();
-    filler_->Finish();
+    Filler().Finish();
     if (everything)
         selectAll();
 }
@@ -358,7 +319,7 @@ QString MemoEdit::LineBreak() const
 
 void MemoEdit::DocumentChanged()
 {
-    if (putting_ || filler_->Inserting())
+    if (putting_ || Filler().Inserting())
         return;
-    held_.reset();
+    Held().reset();
 }

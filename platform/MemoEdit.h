@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PaneHistory.h"
+
 #include <QPlainTextEdit>
 
 #include <memory>
@@ -23,7 +25,9 @@ class PaneFiller;
 // A large text fills the document in pieces from the event loop (see PaneFiller) while the
 // kept text already stands for the whole; a large paste into text goes in the same way where
 // the user put it. An edit of the user's goes in at once where it is made and the fill goes on
-// around it; an edit of everything, or a new text, drops the rest. Lines longer than
+// around it; a new text drops the rest. An edit that replaces nearly all of a large text (Select
+// All and Delete, a large paste into a small text) starts a version of the text of its own, which
+// undo leaves at once for the version before it (PaneHistory). Lines longer than
 // DisplayLines::MaxLength are shown broken into display lines, with a quiet mark where the display
 // broke a line; they read back unbroken, and the keyboard moves over them as over one line.
 class MemoEdit : public QPlainTextEdit
@@ -47,6 +51,13 @@ public:
     // Whether part of the text is still to go into the document.
     bool Filling() const;
 
+    // Undo and redo of the user's edits. An edit that replaced nearly all of a large text is
+    // taken back by showing the text before it again, as it was (see PaneHistory).
+    void Undo();
+    void Redo();
+    bool CanUndo() const;
+    bool CanRedo() const;
+
 signals:
     void FillingChanged(bool filling);
     void FillProgressed(qsizetype done, qsizetype total, qsizetype characters);
@@ -60,10 +71,22 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Texts up to this size go in at once; larger ones fill in stages.
+    static constexpr qsizetype UndoableInsert = 64 * 1024;
+    // From this size on, what Qt does to a text in one go shows the busy cursor.
+    static constexpr int BusyLength = 256 * 1024;
+
+    PaneFiller &Filler() const;
+    std::shared_ptr<GrowingText> &Held() const;
+    void Follow(PaneHistory::Version &version);
+    void EditKey(QKeyEvent *event);
+    bool Branches(qsizetype inserted) const;
+    void Branch();
+    void DeleteSelection(bool cut);
     bool MovesOverDisplayLines(QKeyEvent *event);
     QString Read(int from, int to, bool whole) const;
     bool SelectsEverything() const;
-    void PrepareEdit(bool undo);
+    void PrepareEdit();
     void FinishFill();
     void NoteLineBreakStyle(const QString &text);
     QString LineBreak() const;
@@ -71,8 +94,9 @@ private:
     void RepaintFrom(int position);
     void PaintDisplayBreaks();
 
-    PaneFiller *filler_;
-    std::shared_ptr<GrowingText> held_; // none after an edit
+    // The versions of the text, each with its fill and the text last put in (none after an
+    // edit).
+    std::unique_ptr<PaneHistory> history_;
 
     bool putting_ = false;
     bool crlf_ = false;

@@ -34,11 +34,14 @@ PaneFiller::PaneFiller(QTextDocument *document, QObject *parent)
     connect(&timer_, &QTimer::timeout, this, &PaneFiller::Step);
 }
 
-void PaneFiller::Start(std::shared_ptr<GrowingText> text)
+void PaneFiller::Start(std::shared_ptr<GrowingText> text, int position)
 {
-    QTextCursor end(document_);
-    end.movePosition(QTextCursor::End);
-    Begin(end, std::move(text), false, false);
+    QTextCursor at(document_);
+    if (position < 0)
+        at.movePosition(QTextCursor::End);
+    else
+        at.setPosition(position);
+    Begin(at, std::move(text), false, false);
 }
 
 void PaneFiller::StartAt(int position, std::shared_ptr<GrowingText> text, bool joinPrevious)
@@ -70,7 +73,8 @@ void PaneFiller::Begin(QTextCursor at, std::shared_ptr<GrowingText> text, bool u
             emit FillingChanged(false);
         return;
     }
-    timer_.start();
+    if (!paused_)
+        timer_.start();
     if (!wasFilling)
         emit FillingChanged(true);
     emit Progressed(done_, text_->SizeHint(), text_->Characters());
@@ -91,6 +95,15 @@ void PaneFiller::Stop()
     timer_.stop();
     End();
     emit FillingChanged(false);
+}
+
+void PaneFiller::Pause(bool paused)
+{
+    paused_ = paused;
+    if (paused)
+        timer_.stop();
+    else if (Filling())
+        timer_.start();
 }
 
 QStringView PaneFiller::Rest() const

@@ -23,11 +23,11 @@ class PaneFiller : public QObject
 public:
     explicit PaneFiller(QTextDocument *document, QObject *parent = nullptr);
 
-    // Appends text to the (empty) document: the first screenful now, the rest from the event
-    // loop, made as it is needed. Undo recording is off while this fill runs: what a pane is
-    // given is no edit of the user's. A fill still running is dropped first; none of its pieces
-    // land afterwards.
-    void Start(std::shared_ptr<GrowingText> text);
+    // Puts text into the document at a position (at its end by default): the first screenful
+    // now, the rest from the event loop, made as it is needed. Undo recording is off while this
+    // fill runs: what a pane is given is no edit of the user's. A fill still running is dropped
+    // first; none of its pieces land afterwards.
+    void Start(std::shared_ptr<GrowingText> text, int position = -1);
     // Inserts text at a position of the document as one edit that undo takes back whole (joined
     // to the edit before it when joinPrevious says so, the removal of a selection, say).
     void StartAt(int position, std::shared_ptr<GrowingText> text, bool joinPrevious);
@@ -35,8 +35,10 @@ public:
     void Finish();
     // Ends a fill where it stands: the rest is dropped.
     void Stop();
+    // Holds a fill where it stands, and lets it go on again.
+    void Pause(bool paused);
 
-    bool Filling() const { return timer_.isActive(); }
+    bool Filling() const { return text_ != nullptr; }
     // Whether the running fill is an edit that undo takes back (StartAt), not a given text.
     bool Undoable() const { return Filling() && undoable_; }
     // Whether the document is being changed by this filler right now.
@@ -67,5 +69,6 @@ private:
     bool joinNext_ = false; // the next piece is part of the same edit
     int revision_ = -1;     // the document's revision after the last piece
     QTimer timer_;
+    bool paused_ = false;
     bool inserting_ = false;
 };

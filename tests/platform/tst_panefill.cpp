@@ -138,12 +138,14 @@ void TestPaneFill::largePasteIntoText_data()
     QTest::addColumn<int>("from"); // what is selected when the text is pasted
     QTest::addColumn<int>("to");
     QTest::addColumn<bool>("typeMeanwhile"); // a letter typed at the start while it goes in
+    QTest::addColumn<int>("moreLines");      // after the text's two lines
 
-    QTest::newRow("at the cursor") << 3 << 3 << false;
-    QTest::newRow("over a selection across a break") << 2 << 6 << false;
-    QTest::newRow("at the end") << 8 << 8 << false;
-    QTest::newRow("at the cursor, typing meanwhile") << 3 << 3 << true;
-    QTest::newRow("over a selection, typing meanwhile") << 2 << 6 << true;
+    QTest::newRow("at the cursor") << 3 << 3 << false << 0;
+    QTest::newRow("over a selection across a break") << 2 << 6 << false << 0;
+    QTest::newRow("at the end") << 8 << 8 << false << 0;
+    QTest::newRow("at the cursor, typing meanwhile") << 3 << 3 << true << 0;
+    QTest::newRow("over a selection, typing meanwhile") << 2 << 6 << true << 0;
+    QTest::newRow("into a large text") << 3 << 3 << false << 100 * 1000;
 }
 
 void TestPaneFill::largePasteIntoText()
@@ -151,9 +153,12 @@ void TestPaneFill::largePasteIntoText()
     QFETCH(int, from);
     QFETCH(int, to);
     QFETCH(bool, typeMeanwhile);
+    QFETCH(int, moreLines);
 
-    const QString before = "abc\ndef\r\n"; // 8 positions: a line feed and a CRLF
+    // 8 positions: a line feed and a CRLF
+    const QString before = "abc\ndef\r\n" + ManyLines(moreLines);
     memo_->SetText(before);
+    QTRY_VERIFY(!memo_->Filling());
     QTextCursor cursor(memo_->document());
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
@@ -181,15 +186,8 @@ void TestPaneFill::largePasteIntoText()
     QTRY_VERIFY(!memo_->Filling());
     QCOMPARE(memo_->Text(), expected);
 
-    if (typeMeanwhile) {
-        // The letter split the paste's edit, but undo still leads back to where it started.
-        while (memo_->document()->isUndoAvailable())
-            memo_->undo();
-        QCOMPARE(memo_->Text(), before);
-        return;
-    }
-    // Undo takes the paste back whole, with the busy cursor while it lasts; redo puts it in
-    // again.
+    // Undo takes the paste back whole, with what was typed while it went in; redo puts them in
+    // again. Where that takes a while (a paste into a large text), the busy cursor shows.
     std::optional<Qt::CursorShape> shape;
     const auto seen = connect(memo_->document(), &QTextDocument::contentsChanged, [&] {
         if (!shape)
@@ -198,10 +196,11 @@ void TestPaneFill::largePasteIntoText()
     });
     QTest::keyClick(memo_.get(), Qt::Key_Z, Qt::ControlModifier);
     disconnect(seen);
-    QCOMPARE(shape, std::optional(Qt::WaitCursor));
+    if (moreLines > 0)
+        QCOMPARE(shape, std::optional(Qt::WaitCursor));
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(memo_->Text(), before);
-    memo_->redo();
+    QTest::keyClick(memo_.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(memo_->Text(), expected);
 }
 

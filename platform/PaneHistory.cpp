@@ -1,0 +1,161 @@
+#include "platform/PaneHistory.h"
+
+#include "platform/GrowingText.h"
+#include "platform/PaneFiller.h"
+
+#include <QElapsedTimer>
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace {
+
+// The time a turn of the event loop spends making the blocks of the versions not shown ready.
+constexpr qint64 WarmNanoseconds = 4 * 1000 * 1000;
+
+} // namespace
+
+PaneHistory::Version::Version(QTextDocument *document, QObject *owner)
+    : document(document)
+    , filler(std::make_unique<PaneFiller>(document))
+{
+    // The pane deletes a document that its text control owns when it is shown another one.
+    document->setParent(owner);
+}
+
+PaneHistory::Version::~Version() = default;
+
+PaneHistory::PaneHistory(QPlainTextEdit *pane)
+    : pane_(pane)
+    , current_(std::make_unique<Version>(pane->document(), pane))
+{
+    warming_.setInterval(0);
+    connect(&warming_, &QTimer::timeout, this, &PaneHistory::Warm);
+    Follow(current_->document);
+}
+
+PaneHistory::~PaneHistory()
+{
+    // The document shown stays with the pane; the others go now.
+    for (auto *versions : {&earlier_, &later_})
+        for (const auto &version : *versions)
+            delete version->document;
+}
+
+PaneHistory::Version &PaneHistory::Branch()
+{
+    const QTextDocument *shown = pane_->document();
+    auto *document = new QTextDocument;
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    document->setDefaultFont(shown->defaultFont());
+    document->setDefaultTextOption(shown->defaultTextOption());
+    document->setDocumentMargin(shown->documentMargin());
+    document->setDefaultCursorMoveStyle(shown->defaultCursorMoveStyle());
+    auto version = std::make_unique<Version>(document, pane_);
+    Follow(document);
+    emit Made(*version);
+    // The edit that branches off is a new one: what was undone before it is gone.
+    DropLater();
+    current_->document->clearUndoRedoStacks(QTextDocument::RedoStack);
+    Show(std::move(version), earlier_);
+    return *current_;
+}
+
+void PaneHistory::Undo()
+{
+    if (earlier_.empty())
+        return;
+    std::unique_ptr<Version> version = std::move(earlier_.back());
+    earlier_.pop_back();
+    Show(std::move(version), later_);
+}
+
+void PaneHistory::Redo()
+{
+    if (later_.empty())
+        return;
+    std::unique_ptr<Version> version = std::move(later_.back());
+    later_.pop_back();
+    Show(std::move(version), earlier_);
+}
+
+void PaneHistory::DropLater()
+{
+    for (const auto &version : later_)
+        delete version->document;
+    later_.clear();
+}
+
+void PaneHistory::DropOthers()
+{
+    DropLater();
+    for (const auto &version : earlier_)
+        delete version->document;
+    earlier_.clear();
+}
+
+void PaneHistory::Show(std::unique_ptr<Version> version,
+                       std::vector<std::unique_ptr<Version>> &shelf)
+{
+    // The version shown so far keeps where the user was in it, and holds its fill.
+    const QTextCursor cursor = pane_->textCursor();
+    current_->anchor = cursor.anchor();
+    current_->position = cursor.position();
+    current_->horizontal = pane_->horizontalScrollBar()->value();
+    current_->vertical = pane_->verticalScrollBar()->value();
+    current_->filler->Pause(true);
+    shelf.push_back(std::move(current_));
+    current_ = std::move(version);
+
+    QTextDocument *document = current_->document;
+    pane_->setDocument(document);
+    const int end = document->characterCount() - 1;
+    QTextCursor restored(document);
+    restored.setPosition(std::min(current_->anchor, end));
+    restored.setPosition(std::min(current_->position, end), QTextCursor::KeepAnchor);
+    pane_->setTextCursor(restored);
+    pane_->horizontalScrollBar()->setValue(current_->horizontal);
+    pane_->verticalScrollBar()->setValue(current_->vertical);
+    current_->filler->Pause(false);
+    warming_.start();
+    emit Switched();
+}
+
+void PaneHistory::Follow(QTextDocument *document)
+{
+    connect(document, &QTextDocument::blockCountChanged, this, [this] {
+        if (!warming_.isActive() && (CanUndo() || CanRedo()))
+            warming_.start();
+    });
+}
+
+void PaneHistory::Warm()
+{
+    // A pane shown another document lays out every block of it anew, making each block's text
+    // layout first where it has none yet: on a large text that takes far longer than the rest
+    // of the switch. Every version that undo and redo can show, the current one too (it may be
+    // shown again after one), gets its layouts made here, from the event loop; the next one
+    // undo would show first. Where an edit puts blocks in between, a few are left to the switch.
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<Version *> versions;
+    for (auto version = earlier_.rbegin(); version != earlier_.rend(); ++version)
+        versions.push_back(version->get());
+    for (auto version = later_.rbegin(); version != later_.rend(); ++version)
+        versions.push_back(version->get());
+    if (!versions.empty())
+        versions.insert(versions.begin() + 1, current_.get());
+    int steps = 0;
+    for (Version *version : versions) {
+        QTextBlock block = version->document->findBlockByNumber(version->warmBlocks);
+        for (; block.isValid(); block = block.next()) {
+            block.layout();
+            ++version->warmBlocks;
+            if (++steps % 1024 == 0 && clock.nsecsElapsed() > WarmNanoseconds)
+                return;
+        }
+    }
+    warming_.stop();
+}
