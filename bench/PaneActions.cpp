@@ -95,7 +95,7 @@ int RunPaneAction(const QByteArray &name)
         action == "type-while-filling" || action == "escape-edited" || action == "memory";
     if (!(windowOnly && !onBare) && action != "paste-into-text" && action != "undo-paste" &&
         action != "redo-paste" && action != "delete-all" && action != "undo-delete-all" &&
-        action != "copy-edited")
+        action != "undo-delete-all-later" && action != "copy-edited")
         return 2;
 
     Panes p(onBare);
@@ -146,10 +146,12 @@ int RunPaneAction(const QByteArray &name)
                 p.Key(Qt::Key_Delete);
             },
             always);
-    } else if (action == "undo-delete-all") {
+    } else if (action == "undo-delete-all" || action == "undo-delete-all-later") {
         p.Put(text);
         p.Key(Qt::Key_A, Qt::ControlModifier);
         p.Key(Qt::Key_Delete);
+        if (action == "undo-delete-all-later")
+            QTest::qWait(1000);
         expected = text;
         watch.Run([&] { p.Key(Qt::Key_Z, Qt::ControlModifier); }, always);
     } else if (action == "copy-edited") {

@@ -33,7 +33,6 @@ PaneHistory::PaneHistory(QPlainTextEdit *pane)
 {
     warming_.setInterval(0);
     connect(&warming_, &QTimer::timeout, this, &PaneHistory::Warm);
-    Follow(current_->document);
 }
 
 PaneHistory::~PaneHistory()
@@ -54,7 +53,6 @@ PaneHistory::Version &PaneHistory::Branch()
     document->setDocumentMargin(shown->documentMargin());
     document->setDefaultCursorMoveStyle(shown->defaultCursorMoveStyle());
     auto version = std::make_unique<Version>(document, pane_);
-    Follow(document);
     emit Made(*version);
     // The edit that branches off is a new one: what was undone before it is gone.
     DropLater();
@@ -106,6 +104,7 @@ void PaneHistory::Show(std::unique_ptr<Version> version,
     current_->horizontal = pane_->horizontalScrollBar()->value();
     current_->vertical = pane_->verticalScrollBar()->value();
     current_->filler->Pause(true);
+    current_->warmBlocks = 0;
     shelf.push_back(std::move(current_));
     current_ = std::move(version);
 
@@ -123,21 +122,14 @@ void PaneHistory::Show(std::unique_ptr<Version> version,
     emit Switched();
 }
 
-void PaneHistory::Follow(QTextDocument *document)
-{
-    connect(document, &QTextDocument::blockCountChanged, this, [this] {
-        if (!warming_.isActive() && (CanUndo() || CanRedo()))
-            warming_.start();
-    });
-}
-
 void PaneHistory::Warm()
 {
     // A pane shown another document lays out every block of it anew, making each block's text
     // layout first where it has none yet: on a large text that takes far longer than the rest
-    // of the switch. Every version that undo and redo can show, the current one too (it may be
-    // shown again after one), gets its layouts made here, from the event loop; the next one
-    // undo would show first. Where an edit puts blocks in between, a few are left to the switch.
+    // of the switch. The versions that undo and redo can show get their layouts made here, from
+    // the event loop, the next ones first; they do not change while they are not shown. The
+    // version shown is left alone: most large texts are never shown again after another, and
+    // the layouts take more memory than the text itself.
     QElapsedTimer clock;
     clock.start();
     std::vector<Version *> versions;
@@ -145,8 +137,6 @@ void PaneHistory::Warm()
         versions.push_back(version->get());
     for (auto version = later_.rbegin(); version != later_.rend(); ++version)
         versions.push_back(version->get());
-    if (!versions.empty())
-        versions.insert(versions.begin() + 1, current_.get());
     int steps = 0;
     for (Version *version : versions) {
         QTextBlock block = version->document->findBlockByNumber(version->warmBlocks);

@@ -70,7 +70,6 @@ signals:
 private:
     // Shows a version; the one shown so far goes onto the shelf (earlier_ or later_).
     void Show(std::unique_ptr<Version> version, std::vector<std::unique_ptr<Version>> &shelf);
-    void Follow(QTextDocument *document);
     void Warm();
 
     QPlainTextEdit *pane_;
