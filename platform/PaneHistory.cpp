@@ -12,6 +12,9 @@
 
 namespace {
 
+// The versions that undo can go back to hold at most about this many characters between them
+// (a document takes several times its text's memory); the oldest go first, the last one stays.
+constexpr qsizetype KeptCharacters = 64 * 1024 * 1024;
 // The time a turn of the event loop spends making the blocks of the versions not shown ready.
 constexpr qint64 WarmNanoseconds = 4 * 1000 * 1000;
 
@@ -58,6 +61,18 @@ PaneHistory::Version &PaneHistory::Branch()
     DropLater();
     current_->document->clearUndoRedoStacks(QTextDocument::RedoStack);
     Show(std::move(version), earlier_);
+    qsizetype kept = 0;
+    for (auto older = earlier_.rbegin(); older != earlier_.rend(); ++older) {
+        kept += (*older)->document->characterCount();
+        if (kept > KeptCharacters && older != earlier_.rbegin()) {
+            const auto first = earlier_.begin();
+            const auto last = older.base();
+            for (auto dropped = first; dropped != last; ++dropped)
+                delete (*dropped)->document;
+            earlier_.erase(first, last);
+            break;
+        }
+    }
     return *current_;
 }
 
