@@ -3,6 +3,7 @@
 #include "bench/PaneWatch.h"
 #include "conversion/EntitySubstitution.h"
 #include "platform/MemoEdit.h"
+#include "platform/PaneCopy.h"
 #include "ui/FrameEditorUnit.h"
 #include "ui/MainFormUnit.h"
 
@@ -159,12 +160,17 @@ int RunPaneAction(const QByteArray &name)
         p.pane->moveCursor(QTextCursor::Start);
         p.Key(Qt::Key_X);
         expected = "x" + text;
+        // Done when the copy is read whole, in pieces from the event loop where the pane does so.
         watch.Run(
             [&] {
                 p.Key(Qt::Key_A, Qt::ControlModifier);
                 p.Key(Qt::Key_C, Qt::ControlModifier);
             },
-            always);
+            [] {
+                const auto *copy =
+                    qobject_cast<const PaneCopy *>(QGuiApplication::clipboard()->mimeData());
+                return !copy || !copy->Reading();
+            });
         Report(name, watch,
                QGuiApplication::clipboard()->text() == expected && p.Text() == expected);
         return 0;

@@ -12,7 +12,8 @@
 //   delete-all-SIZE          Ctrl+A, Delete on a pane that holds the text
 //   undo-delete-all-SIZE     Ctrl+Z right after that
 //   undo-delete-all-later-SIZE  the same a second after the deletion
-//   copy-edited-SIZE         Ctrl+A, Ctrl+C on a pane that holds the text, after an edit
+//   copy-edited-SIZE         Ctrl+A, Ctrl+C on a pane that holds the text, after an edit, until
+//                            the copy is read whole
 //   escape-edited-SIZE       Escape of such a source pane, until the output pane is filled
 //   memory-SIZE              Ctrl+V of the text into the empty source pane, Escape, and Ctrl+A,
 //                            Ctrl+C in the output pane: the process's peak is what counts

@@ -3,6 +3,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/DisplayLines.h"
 #include "platform/GrowingText.h"
+#include "platform/PaneCopy.h"
 #include "platform/PaneFiller.h"
 #include "platform/TypingKeys.h"
 
@@ -55,13 +56,20 @@ MemoEdit::MemoEdit(QWidget *parent)
 
     Follow(history_->Current());
     connect(history_.get(), &PaneHistory::Made, this, &MemoEdit::Follow);
+    connect(history_.get(), &PaneHistory::Dropping, this, &MemoEdit::KeepCopiesOf);
     connect(history_.get(), &PaneHistory::Switched, this, [this] {
         emit FillingChanged(Filling());
         viewport()->update();
     });
 }
 
-MemoEdit::~MemoEdit() = default;
+MemoEdit::~MemoEdit()
+{
+    // What is still to be read of a copy goes with the documents.
+    for (const QPointer<PaneCopy> &copy : copies_)
+        if (copy)
+            copy->Keep();
+}
 
 PaneFiller &MemoEdit::Filler() const
 {
@@ -102,6 +110,7 @@ void MemoEdit::SetText(const QString &text)
 
 void MemoEdit::SetText(std::shared_ptr<GrowingText> text)
 {
+    KeepCopiesOf(document());
     putting_ = true;
     // Clears the document, the undo history and the scroll position.
     history_->DropOthers();
@@ -120,8 +129,17 @@ bool MemoEdit::Filling() const
 
 QMimeData *MemoEdit::createMimeDataFromSelection() const
 {
-    auto *data = new QMimeData;
     const QTextCursor cursor = textCursor();
+    const int from = cursor.selectionStart();
+    const int to = cursor.selectionEnd();
+    if (to - from > BusyLength && !Filling() && !(SelectsEverything() && Held())) {
+        // A large part is read from the event loop, or when it is asked for (PaneCopy).
+        auto *copy = new PaneCopy(document(), from, to, LineBreak());
+        std::erase_if(copies_, [](const QPointer<PaneCopy> &kept) { return !kept; });
+        copies_.emplace_back(copy);
+        return copy;
+    }
+    auto *data = new QMimeData;
     std::optional<BusyCursor> busy;
     if (cursor.selectionEnd() - cursor.selectionStart() > BusyLength)
         busy.emplace();
@@ -286,6 +304,7 @@ bool MemoEdit::SelectsEverything() const
 
 void MemoEdit::PrepareEdit()
 {
+    KeepCopiesOf(document());
     history_->DropLater();
     // An edit of everything there is replaces what is still to come too; any other edit goes
     // in where the user makes it, and the fill goes on around it.
@@ -315,6 +334,26 @@ void MemoEdit::NoteLineBreakStyle(const QString &text)
 QString MemoEdit::LineBreak() const
 {
     return crlf_ ? QStringLiteral("\r\n") : QStringLiteral("\n");
+}
+
+void MemoEdit::KeepCopiesOf(const QTextDocument *document) const
+{
+    // A copy still being read takes the rest now, before its document changes or goes.
+    std::optional<BusyCursor> busy;
+    for (const QPointer<PaneCopy> &copy : copies_) {
+        if (copy && copy->Reading() == document) {
+            if (!busy)
+                busy.emplace();
+            copy->Keep();
+        }
+    }
+}
+
+void MemoEdit::dropEvent(QDropEvent *event)
+{
+    // A drag within the pane takes its text out of the document first.
+    KeepCopiesOf(document());
+    QPlainTextEdit::dropEvent(event);
 }
 
 void MemoEdit::DocumentChanged()

@@ -3,10 +3,13 @@
 #include "platform/PaneHistory.h"
 
 #include <QPlainTextEdit>
+#include <QPointer>
 
 #include <memory>
+#include <vector>
 
 class GrowingText;
+class PaneCopy;
 class PaneFiller;
 
 // A multi-line plain text edit that gives back exactly the text put into it, and stays quick
@@ -68,6 +71,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -83,6 +87,7 @@ private:
     bool Branches(qsizetype inserted) const;
     void Branch();
     void DeleteSelection(bool cut);
+    void KeepCopiesOf(const QTextDocument *document) const;
     bool MovesOverDisplayLines(QKeyEvent *event);
     QString Read(int from, int to, bool whole) const;
     bool SelectsEverything() const;
@@ -97,6 +102,8 @@ private:
     // The versions of the text, each with its fill and the text last put in (none after an
     // edit).
     std::unique_ptr<PaneHistory> history_;
+    // The copies of large parts of the text that are still being read (PaneCopy).
+    mutable std::vector<QPointer<PaneCopy>> copies_;
 
     bool putting_ = false;
     bool crlf_ = false;

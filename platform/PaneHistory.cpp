@@ -68,7 +68,7 @@ PaneHistory::Version &PaneHistory::Branch()
             const auto first = earlier_.begin();
             const auto last = older.base();
             for (auto dropped = first; dropped != last; ++dropped)
-                delete (*dropped)->document;
+                Drop(**dropped);
             earlier_.erase(first, last);
             break;
         }
@@ -97,7 +97,7 @@ void PaneHistory::Redo()
 void PaneHistory::DropLater()
 {
     for (const auto &version : later_)
-        delete version->document;
+        Drop(*version);
     later_.clear();
 }
 
@@ -105,8 +105,14 @@ void PaneHistory::DropOthers()
 {
     DropLater();
     for (const auto &version : earlier_)
-        delete version->document;
+        Drop(*version);
     earlier_.clear();
+}
+
+void PaneHistory::Drop(Version &version)
+{
+    emit Dropping(version.document);
+    delete version.document;
 }
 
 void PaneHistory::Show(std::unique_ptr<Version> version,

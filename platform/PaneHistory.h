@@ -66,11 +66,14 @@ signals:
     void Made(PaneHistory::Version &version);
     // The pane shows another version.
     void Switched();
+    // A version's document is about to go.
+    void Dropping(const QTextDocument *document);
 
 private:
     // Shows a version; the one shown so far goes onto the shelf (earlier_ or later_).
     void Show(std::unique_ptr<Version> version, std::vector<std::unique_ptr<Version>> &shelf);
     void Warm();
+    void Drop(Version &version);
 
     QPlainTextEdit *pane_;
     std::unique_ptr<Version> current_;

@@ -7,5 +7,6 @@ int RunContrastTests(int argc, char **argv);
 int RunMemoEditTests(int argc, char **argv);
 int RunPaneFillTests(int argc, char **argv);
 int RunPaneHistoryTests(int argc, char **argv);
+int RunPaneCopyTests(int argc, char **argv);
 int RunDisplayLinesTests(int argc, char **argv);
 int RunSystemClipboardTests(int argc, char **argv);

@@ -6,9 +6,9 @@ int main(int argc, char *argv[])
     Application application(argc, argv);
     Application::setApplicationName(QStringLiteral("palvern"));
     int failures = 0;
-    for (auto run :
-         {RunApplicationTests, RunArrowButtonTests, RunContrastTests, RunMemoEditTests,
-          RunPaneFillTests, RunPaneHistoryTests, RunDisplayLinesTests, RunSystemClipboardTests})
+    for (auto run : {RunApplicationTests, RunArrowButtonTests, RunContrastTests, RunMemoEditTests,
+                     RunPaneFillTests, RunPaneHistoryTests, RunPaneCopyTests, RunDisplayLinesTests,
+                     RunSystemClipboardTests})
         failures += run(argc, argv);
     return failures == 0 ? 0 : 1;
 }

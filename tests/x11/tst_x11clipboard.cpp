@@ -41,13 +41,13 @@ xcb_window_t ClipboardOwner()
     return window;
 }
 
-// The clipboard's text as another X client reads it. The event loop keeps running meanwhile,
-// so that this program can hand over a text it owns.
-QString ReadByOtherProgram()
+// The clipboard's (or the selection's) text as another X client reads it. The event loop keeps
+// running meanwhile, so that this program can hand over a text it owns.
+QString ReadByOtherProgram(const QString &selection = QStringLiteral("clipboard"))
 {
     QProcess xclip;
     QSignalSpy finished(&xclip, &QProcess::finished);
-    xclip.start(PALVERN_XCLIP, {"-selection", "clipboard", "-o"});
+    xclip.start(PALVERN_XCLIP, {"-selection", selection, "-o"});
     if (!xclip.waitForStarted() || !finished.wait(60000))
         return QStringLiteral("<xclip did not finish>");
     return QString::fromUtf8(xclip.readAllStandardOutput());
@@ -62,6 +62,7 @@ class TestX11Clipboard : public QObject
 private slots:
     void copyWinsOverAClaimMadeDuringTheConversion_data();
     void copyWinsOverAClaimMadeDuringTheConversion();
+    void paneCopyReachesOtherPrograms();
 };
 
 void TestX11Clipboard::copyWinsOverAClaimMadeDuringTheConversion_data()
@@ -122,6 +123,34 @@ void TestX11Clipboard::copyWinsOverAClaimMadeDuringTheConversion()
     QCOMPARE(w.source()->Text(), source);
     other.kill();
     other.waitForFinished();
+}
+
+void TestX11Clipboard::paneCopyReachesOtherPrograms()
+{
+    // An edited pane's text, large enough that the pane reads it from the event loop.
+    Window w;
+    w.Show();
+    QString text = QString("a <b>\r\nline\nend\r").repeated(40000) + QChar(0x2029) + "last";
+    w.source()->SetText(text);
+    QTRY_VERIFY(!w.source()->Filling());
+    w.source()->setFocus();
+    QTest::keyClick(w.source(), Qt::Key_X);
+    text.prepend(u'x');
+    // Select All gives X11's selection the text, Ctrl+C the clipboard; an edit right after
+    // them leaves both as they were.
+    QTest::keyClick(w.source(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w.source(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(w.source(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(w.source(), Qt::Key_Y);
+    QCOMPARE(w.source()->Text(), text + "y");
+    const QString clipboard = ReadByOtherProgram();
+    QVERIFY2(clipboard == text, qPrintable(QString("the clipboard held %1 characters, starting %2")
+                                               .arg(clipboard.size())
+                                               .arg(clipboard.left(40))));
+    const QString primary = ReadByOtherProgram(QStringLiteral("primary"));
+    QVERIFY2(primary == text, qPrintable(QString("the selection held %1 characters, starting %2")
+                                             .arg(primary.size())
+                                             .arg(primary.left(40))));
 }
 
 int main(int argc, char *argv[])
