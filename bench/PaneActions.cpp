@@ -4,6 +4,7 @@
 #include "conversion/EntitySubstitution.h"
 #include "platform/MemoEdit.h"
 #include "platform/PaneCopy.h"
+#include "platform/PaneReader.h"
 #include "ui/FrameEditorUnit.h"
 #include "ui/MainFormUnit.h"
 
@@ -169,7 +170,7 @@ int RunPaneAction(const QByteArray &name)
             [] {
                 const auto *copy =
                     qobject_cast<const PaneCopy *>(QGuiApplication::clipboard()->mimeData());
-                return !copy || !copy->Reading();
+                return !copy || !copy->Text()->Reading();
             });
         Report(name, watch,
                QGuiApplication::clipboard()->text() == expected && p.Text() == expected);

@@ -5,6 +5,7 @@
 #include "platform/GrowingText.h"
 #include "platform/PaneCopy.h"
 #include "platform/PaneFiller.h"
+#include "platform/PaneReader.h"
 #include "platform/TypingKeys.h"
 
 #include <QMimeData>
@@ -56,7 +57,7 @@ MemoEdit::MemoEdit(QWidget *parent)
 
     Follow(history_->Current());
     connect(history_.get(), &PaneHistory::Made, this, &MemoEdit::Follow);
-    connect(history_.get(), &PaneHistory::Dropping, this, &MemoEdit::KeepCopiesOf);
+    connect(history_.get(), &PaneHistory::Dropping, this, &MemoEdit::KeepReadersOf);
     connect(history_.get(), &PaneHistory::Switched, this, [this] {
         emit FillingChanged(Filling());
         viewport()->update();
@@ -65,10 +66,10 @@ MemoEdit::MemoEdit(QWidget *parent)
 
 MemoEdit::~MemoEdit()
 {
-    // What is still to be read of a copy goes with the documents.
-    for (const QPointer<PaneCopy> &copy : copies_)
-        if (copy)
-            copy->Keep();
+    // What is still to be read goes with the documents.
+    for (const QPointer<PaneReader> &reader : readers_)
+        if (reader)
+            reader->Keep();
 }
 
 PaneFiller &MemoEdit::Filler() const
@@ -86,6 +87,22 @@ QString MemoEdit::Text() const
     if (Held())
         return Held()->Whole();
     return Read(0, document()->characterCount() - 1, true);
+}
+
+std::unique_ptr<PaneReader> MemoEdit::ReadText() const
+{
+    const int end = document()->characterCount() - 1;
+    if (Held() || Filling() || end <= BusyLength)
+        return std::make_unique<PaneReader>(Text());
+    return std::unique_ptr<PaneReader>(Reader(0, end));
+}
+
+PaneReader *MemoEdit::Reader(int from, int to) const
+{
+    auto *reader = new PaneReader(document(), from, to, LineBreak());
+    std::erase_if(readers_, [](const QPointer<PaneReader> &kept) { return !kept; });
+    readers_.emplace_back(reader);
+    return reader;
 }
 
 QString MemoEdit::Read(int from, int to, bool whole) const
@@ -110,7 +127,7 @@ void MemoEdit::SetText(const QString &text)
 
 void MemoEdit::SetText(std::shared_ptr<GrowingText> text)
 {
-    KeepCopiesOf(document());
+    KeepReadersOf(document());
     putting_ = true;
     // Clears the document, the undo history and the scroll position.
     history_->DropOthers();
@@ -133,11 +150,8 @@ QMimeData *MemoEdit::createMimeDataFromSelection() const
     const int from = cursor.selectionStart();
     const int to = cursor.selectionEnd();
     if (to - from > BusyLength && !Filling() && !(SelectsEverything() && Held())) {
-        // A large part is read from the event loop, or when it is asked for (PaneCopy).
-        auto *copy = new PaneCopy(document(), from, to, LineBreak());
-        std::erase_if(copies_, [](const QPointer<PaneCopy> &kept) { return !kept; });
-        copies_.emplace_back(copy);
-        return copy;
+        // A large part is read from the event loop, or when it is asked for.
+        return new PaneCopy(Reader(from, to));
     }
     auto *data = new QMimeData;
     std::optional<BusyCursor> busy;
@@ -304,7 +318,7 @@ bool MemoEdit::SelectsEverything() const
 
 void MemoEdit::PrepareEdit()
 {
-    KeepCopiesOf(document());
+    KeepReadersOf(document());
     history_->DropLater();
     // An edit of everything there is replaces what is still to come too; any other edit goes
     // in where the user makes it, and the fill goes on around it.
@@ -336,15 +350,15 @@ QString MemoEdit::LineBreak() const
     return crlf_ ? QStringLiteral("\r\n") : QStringLiteral("\n");
 }
 
-void MemoEdit::KeepCopiesOf(const QTextDocument *document) const
+void MemoEdit::KeepReadersOf(const QTextDocument *document) const
 {
-    // A copy still being read takes the rest now, before its document changes or goes.
+    // What still reads the document takes the rest now, before the document changes or goes.
     std::optional<BusyCursor> busy;
-    for (const QPointer<PaneCopy> &copy : copies_) {
-        if (copy && copy->Reading() == document) {
+    for (const QPointer<PaneReader> &reader : readers_) {
+        if (reader && reader->Reading() == document) {
             if (!busy)
                 busy.emplace();
-            copy->Keep();
+            reader->Keep();
         }
     }
 }
@@ -352,7 +366,7 @@ void MemoEdit::KeepCopiesOf(const QTextDocument *document) const
 void MemoEdit::dropEvent(QDropEvent *event)
 {
     // A drag within the pane takes its text out of the document first.
-    KeepCopiesOf(document());
+    KeepReadersOf(document());
     QPlainTextEdit::dropEvent(event);
 }
 

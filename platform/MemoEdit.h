@@ -9,8 +9,8 @@
 #include <vector>
 
 class GrowingText;
-class PaneCopy;
 class PaneFiller;
+class PaneReader;
 
 // A multi-line plain text edit that gives back exactly the text put into it, and stays quick
 // on texts of any size.
@@ -43,6 +43,9 @@ public:
     ~MemoEdit() override;
 
     QString Text() const;
+    // The same text as it is now, read in pieces as it is needed (PaneReader), or whole now
+    // where that is quick; exact whatever is done to the pane afterwards.
+    std::unique_ptr<PaneReader> ReadText() const;
     void SetText(const QString &text);
     // A text still being made: the pane shows its beginning at once and makes the rest as the
     // fill needs it, or whole when it is asked for. The line-break style stays as it is.
@@ -87,7 +90,8 @@ private:
     bool Branches(qsizetype inserted) const;
     void Branch();
     void DeleteSelection(bool cut);
-    void KeepCopiesOf(const QTextDocument *document) const;
+    PaneReader *Reader(int from, int to) const;
+    void KeepReadersOf(const QTextDocument *document) const;
     bool MovesOverDisplayLines(QKeyEvent *event);
     QString Read(int from, int to, bool whole) const;
     bool SelectsEverything() const;
@@ -102,8 +106,8 @@ private:
     // The versions of the text, each with its fill and the text last put in (none after an
     // edit).
     std::unique_ptr<PaneHistory> history_;
-    // The copies of large parts of the text that are still being read (PaneCopy).
-    mutable std::vector<QPointer<PaneCopy>> copies_;
+    // What still reads the document in pieces: copies, conversions (PaneReader).
+    mutable std::vector<QPointer<PaneReader>> readers_;
 
     bool putting_ = false;
     bool crlf_ = false;

@@ -61,7 +61,7 @@ void MemoEdit::Undo()
         FinishFill();
     }
     const int joined = history_->Current().joinedSteps;
-    KeepCopiesOf(document());
+    KeepReadersOf(document());
     if (document()->availableUndoSteps() > joined || !history_->CanUndo()) {
         std::optional<BusyCursor> busy;
         if (document()->characterCount() > BusyLength)
@@ -77,7 +77,7 @@ void MemoEdit::Undo()
 
 void MemoEdit::Redo()
 {
-    KeepCopiesOf(document());
+    KeepReadersOf(document());
     if (document()->isRedoAvailable() || !history_->CanRedo()) {
         std::optional<BusyCursor> busy;
         if (document()->characterCount() > BusyLength)
@@ -86,7 +86,7 @@ void MemoEdit::Redo()
         return;
     }
     history_->Redo();
-    KeepCopiesOf(document());
+    KeepReadersOf(document());
     for (int step = 0; step < history_->Current().joinedSteps; ++step)
         QPlainTextEdit::redo();
 }

@@ -6,6 +6,7 @@
 #include "platform/Clipboard.h"
 #include "platform/LinkLabel.h"
 #include "platform/MemoEdit.h"
+#include "platform/PaneReader.h"
 #include "product/ProductConstants.h"
 #include "product/ResourceFactoryUnit.h"
 #include "product/UtilFunctions.h"
@@ -270,7 +271,7 @@ void TFrmMain::ConvertSource(StagedConversion::Direction direction)
     // whatever asks for its text gets the whole result.
     const MemoEdit *source = ui->frameSource->memEdit();
     MemoEdit *output = ui->frameDest->memEdit();
-    output->SetText(std::make_shared<StagedConversion>(source->Text(), direction));
+    output->SetText(std::make_shared<StagedConversion>(source->ReadText(), direction));
     output->SetUsesCrlf(source->UsesCrlf());
 }
 

@@ -1,8 +1,10 @@
 #include "ui/StagedConversion.h"
 
 #include "conversion/EntitySubstitution.h"
+#include "platform/PaneReader.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -20,52 +22,92 @@ std::u16string_view CodeUnits(QStringView text)
 constexpr qsizetype Piece = 256 * 1024;
 // The longest entity reference ("&apos;", "&quot;") less one.
 constexpr qsizetype ReferenceTail = 5;
+constexpr qsizetype All = std::numeric_limits<qsizetype>::max();
 
 } // namespace
 
-StagedConversion::StagedConversion(const QString &source, Direction direction)
-    : source_(source)
+StagedConversion::StagedConversion(std::unique_ptr<PaneReader> source, Direction direction)
+    : source_(std::move(source))
     , direction_(direction)
-    , out_(direction == Direction::Escape ? static_cast<qsizetype>(EscapedLength(CodeUnits(source)))
-                                          : source.size(),
-           Qt::Uninitialized)
+{
+    if (source_->Reading())
+        return;
+    // A whole source: the result is sized once.
+    const QStringView text = source_->Read();
+    exact_ = true;
+    out_ = QString(direction == Direction::Escape ? qsizetype(EscapedLength(CodeUnits(text)))
+                                                  : text.size(),
+                   Qt::Uninitialized);
+}
+
+StagedConversion::StagedConversion(const QString &source, Direction direction)
+    : StagedConversion(std::make_unique<PaneReader>(source), direction)
 {}
+
+StagedConversion::~StagedConversion() = default;
+
+QStringView StagedConversion::ReadSourceUpTo(qsizetype units)
+{
+    source_->ReadUpTo(units);
+    return source_->Read();
+}
 
 qsizetype StagedConversion::MakeUpTo(qsizetype units)
 {
-    auto *out = reinterpret_cast<char16_t *>(out_.data());
-    while (made_ < units && !Complete()) {
-        const qsizetype wanted = std::max(Piece, std::min(units, out_.size()) - made_);
-        qsizetype end = std::min(source_.size(), converted_ + wanted);
-        if (direction_ == Direction::UnEscape && end < source_.size()) {
+    while (made_ < units && !complete_) {
+        const qsizetype bound = exact_ ? out_.size() : All;
+        const qsizetype wanted = std::max(Piece, std::min(units, bound) - made_);
+        // The source as far as this piece needs it, and a reference's length beyond.
+        const QStringView source = ReadSourceUpTo(
+            wanted >= All - converted_ - ReferenceTail ? All : converted_ + wanted + ReferenceTail);
+        const bool whole = !source_->Reading();
+        qsizetype end = std::min(source.size(), converted_ + wanted);
+        if (direction_ == Direction::UnEscape && !(whole && end == source.size())) {
             // Cut before an '&' close to the end, so that no reference is split (a reference
             // holds no '&' but its first).
             for (qsizetype at = end - 1; at > std::max(converted_, end - 1 - ReferenceTail); --at)
-                if (std::as_const(source_)[at] == u'&') {
+                if (source[at] == u'&') {
                     end = at;
                     break;
                 }
         }
-        const std::u16string_view piece =
-            CodeUnits(QStringView(source_).sliced(converted_, end - converted_));
+        const std::u16string_view piece = CodeUnits(source.sliced(converted_, end - converted_));
+        if (!exact_) {
+            const qsizetype needed =
+                made_ + (direction_ == Direction::Escape ? qsizetype(EscapedLength(piece))
+                                                         : qsizetype(piece.size()));
+            if (needed > out_.size())
+                out_.resize(std::max(needed, 2 * out_.size()));
+        }
+        auto *out = reinterpret_cast<char16_t *>(out_.data());
         char16_t *written = direction_ == Direction::Escape ? EscapeInto(piece, out + made_)
                                                             : UnEscapeInto(piece, out + made_);
         made_ = written - out;
         converted_ = end;
-        if (converted_ == source_.size()) {
+        if (whole && converted_ == source.size()) {
             // The source pane may take another text; this one is not needed any more.
-            source_ = QString();
+            source_.reset();
             complete_ = true;
         }
     }
     return made_;
 }
 
+qsizetype StagedConversion::SizeHint() const
+{
+    if (exact_ || complete_)
+        return exact_ && !complete_ ? out_.size() : made_;
+    // What is made so far, and the rest of the source at the rate so far.
+    const qsizetype rest = std::max<qsizetype>(source_->SizeHint() - converted_, 0);
+    return made_ +
+           (converted_ > 0 ? qsizetype(double(rest) * double(made_) / double(converted_)) : rest);
+}
+
 qsizetype StagedConversion::Characters()
 {
-    if (pairs_ < 0)
-        pairs_ = SurrogatePairs(complete_ ? Made() : QStringView(source_));
-    return SizeHint() - pairs_;
+    if (pairs_ < 0 && (exact_ || complete_))
+        pairs_ = SurrogatePairs(complete_ ? Made() : source_->Read());
+    return SizeHint() - std::max<qsizetype>(pairs_, 0);
 }
 
 QString StagedConversion::WholeMade()

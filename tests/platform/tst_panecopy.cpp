@@ -4,6 +4,7 @@
 #include "platform/DisplayLines.h"
 #include "platform/MemoEdit.h"
 #include "platform/PaneCopy.h"
+#include "platform/PaneReader.h"
 #include "tests/platform/PaneTexts.h"
 #include "tests/platform/PlatformTests.h"
 
@@ -140,7 +141,7 @@ void TestPaneCopy::partReadsBackExactly()
     // Read in pieces from the event loop, it is the part as one read of the document gives it.
     const auto *copy = qobject_cast<const PaneCopy *>(QGuiApplication::clipboard()->mimeData());
     QVERIFY(copy);
-    QTRY_VERIFY(!copy->Reading());
+    QTRY_VERIFY(!copy->Text()->Reading());
     const QString part = DisplayLines::Read(*document, from, to, u"\n");
     QVERIFY(part.size() > 400 * 1000);
     QCOMPARE(QGuiApplication::clipboard()->text(), part);

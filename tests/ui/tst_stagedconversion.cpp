@@ -1,6 +1,9 @@
 // The conversion that a pane makes piece by piece: whatever the pieces, the result is the
-// whole text's conversion, and what is made at any moment is the start of it.
+// whole text's conversion, and what is made at any moment is the start of it, also where the
+// source is read from its pane piece by piece too.
 
+#include "platform/MemoEdit.h"
+#include "platform/PaneReader.h"
 #include "tests/support/FivePassOracle.h"
 #include "tests/ui/UiTests.h"
 #include "ui/StagedConversion.h"
@@ -16,6 +19,7 @@ class TestStagedConversion : public QObject
 private slots:
     void piecesMakeTheWhole_data();
     void piecesMakeTheWhole();
+    void sourceEditedMeanwhile();
 };
 
 void TestStagedConversion::piecesMakeTheWhole_data()
@@ -23,6 +27,7 @@ void TestStagedConversion::piecesMakeTheWhole_data()
     QTest::addColumn<Direction>("direction");
     QTest::addColumn<QString>("text");
     QTest::addColumn<qsizetype>("step"); // how much more each request asks for
+    QTest::addColumn<bool>("fromPane");  // the source is read from an edited pane
 
     // References of every length, shifted by one unit a row, so that the conversion's own
     // piece ends fall at every place inside one.
@@ -36,11 +41,16 @@ void TestStagedConversion::piecesMakeTheWhole_data()
             raw += plain;
         }
         const QByteArray row = QByteArray::number(shift);
-        QTest::newRow("unescape, shift " + row) << Direction::UnEscape << escaped << qsizetype(1);
-        QTest::newRow("escape, shift " + row) << Direction::Escape << raw << qsizetype(70001);
+        for (const bool fromPane : {false, true}) {
+            const QByteArray name = row + (fromPane ? ", read from a pane" : "");
+            QTest::newRow("unescape, shift " + name)
+                << Direction::UnEscape << escaped << qsizetype(fromPane ? 30001 : 1) << fromPane;
+            QTest::newRow("escape, shift " + name)
+                << Direction::Escape << raw << qsizetype(70001) << fromPane;
+        }
     }
-    QTest::newRow("unescape, small") << Direction::UnEscape << references << qsizetype(1);
-    QTest::newRow("empty") << Direction::Escape << QString() << qsizetype(1);
+    QTest::newRow("unescape, small") << Direction::UnEscape << references << qsizetype(1) << false;
+    QTest::newRow("empty") << Direction::Escape << QString() << qsizetype(1) << false;
 }
 
 void TestStagedConversion::piecesMakeTheWhole()
@@ -48,13 +58,25 @@ void TestStagedConversion::piecesMakeTheWhole()
     QFETCH(Direction, direction);
     QFETCH(QString, text);
     QFETCH(qsizetype, step);
+    QFETCH(bool, fromPane);
 
+    MemoEdit pane;
+    if (fromPane) {
+        // An edit, so that the pane's text is read from its document.
+        pane.SetText(text);
+        QTRY_VERIFY(!pane.Filling());
+        pane.moveCursor(QTextCursor::End);
+        QTest::keyClick(&pane, Qt::Key_Backspace);
+        text.chop(1);
+    }
     const std::u16string source = text.toStdU16String();
     const QString whole = QString::fromStdU16String(direction == Direction::Escape
                                                         ? FivePassOracle::Escape(source)
                                                         : FivePassOracle::UnEscape(source));
-    StagedConversion conversion(text, direction);
-    QVERIFY(conversion.SizeHint() >= whole.size());
+    StagedConversion conversion =
+        fromPane ? StagedConversion(pane.ReadText(), direction) : StagedConversion(text, direction);
+    if (!fromPane)
+        QVERIFY(conversion.SizeHint() >= whole.size());
     qsizetype asked = 0;
     while (!conversion.Complete()) {
         asked += step;
@@ -65,6 +87,25 @@ void TestStagedConversion::piecesMakeTheWhole()
     }
     QCOMPARE(conversion.Whole(), whole);
     QCOMPARE(conversion.Whole(), whole);
+}
+
+void TestStagedConversion::sourceEditedMeanwhile()
+{
+    // The conversion is of the text as it was when it began, however the pane changes while it
+    // is still being read.
+    MemoEdit pane;
+    const QString text = QStringLiteral("<a href='x'>&amp;</a>\r\n").repeated(40000);
+    pane.SetText(text);
+    QTRY_VERIFY(!pane.Filling());
+    pane.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&pane, "<");
+    StagedConversion conversion(pane.ReadText(), Direction::Escape);
+    conversion.MakeUpTo(1000);
+    QTest::keyClicks(&pane, "b");
+    QTest::keyClick(&pane, Qt::Key_Z, Qt::ControlModifier);
+    pane.SetText(QStringLiteral("other"));
+    QCOMPARE(conversion.Whole(),
+             QString::fromStdU16String(FivePassOracle::Escape((text + "<").toStdU16String())));
 }
 
 int RunStagedConversionTests(int argc, char **argv)
