@@ -61,8 +61,9 @@ void MemoEdit::Undo()
         FinishFill();
     }
     const int joined = history_->Current().joinedSteps;
-    KeepReadersOf(document());
+    // Whatever still reads the document takes its text first, where undo changes it.
     if (document()->availableUndoSteps() > joined || !history_->CanUndo()) {
+        KeepReadersOf(document());
         std::optional<BusyCursor> busy;
         if (document()->characterCount() > BusyLength)
             busy.emplace();
@@ -70,6 +71,8 @@ void MemoEdit::Undo()
         return;
     }
     // Back to the version before the edit that made this one, with what that edit typed.
+    if (joined > 0)
+        KeepReadersOf(document());
     for (int step = 0; step < joined; ++step)
         QPlainTextEdit::undo();
     history_->Undo();
@@ -77,8 +80,8 @@ void MemoEdit::Undo()
 
 void MemoEdit::Redo()
 {
-    KeepReadersOf(document());
     if (document()->isRedoAvailable() || !history_->CanRedo()) {
+        KeepReadersOf(document());
         std::optional<BusyCursor> busy;
         if (document()->characterCount() > BusyLength)
             busy.emplace();
@@ -86,7 +89,8 @@ void MemoEdit::Redo()
         return;
     }
     history_->Redo();
-    KeepReadersOf(document());
+    if (history_->Current().joinedSteps > 0)
+        KeepReadersOf(document());
     for (int step = 0; step < history_->Current().joinedSteps; ++step)
         QPlainTextEdit::redo();
 }
