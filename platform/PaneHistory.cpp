@@ -78,20 +78,22 @@ PaneHistory::Version &PaneHistory::Branch()
 
 void PaneHistory::Undo()
 {
-    if (earlier_.empty())
-        return;
-    std::unique_ptr<Version> version = std::move(earlier_.back());
-    earlier_.pop_back();
-    Show(std::move(version), later_);
+    ShowNext(earlier_, later_);
 }
 
 void PaneHistory::Redo()
 {
-    if (later_.empty())
+    ShowNext(later_, earlier_);
+}
+
+void PaneHistory::ShowNext(std::vector<std::unique_ptr<Version>> &from,
+                           std::vector<std::unique_ptr<Version>> &shelf)
+{
+    if (from.empty())
         return;
-    std::unique_ptr<Version> version = std::move(later_.back());
-    later_.pop_back();
-    Show(std::move(version), earlier_);
+    std::unique_ptr<Version> version = std::move(from.back());
+    from.pop_back();
+    Show(std::move(version), shelf);
 }
 
 void PaneHistory::DropLater()

@@ -72,6 +72,9 @@ signals:
 private:
     // Shows a version; the one shown so far goes onto the shelf (earlier_ or later_).
     void Show(std::unique_ptr<Version> version, std::vector<std::unique_ptr<Version>> &shelf);
+    // Shows the last version of from; the one shown so far goes onto the shelf.
+    void ShowNext(std::vector<std::unique_ptr<Version>> &from,
+                  std::vector<std::unique_ptr<Version>> &shelf);
     void Warm();
     void Drop(Version &version);
 
