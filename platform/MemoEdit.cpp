@@ -155,10 +155,9 @@ QMimeData *MemoEdit::createMimeDataFromSelection() const
     }
     auto *data = new QMimeData;
     std::optional<BusyCursor> busy;
-    if (cursor.selectionEnd() - cursor.selectionStart() > BusyLength)
+    if (to - from > BusyLength)
         busy.emplace();
-    data->setText(
-        SelectsEverything() ? Text() : Read(cursor.selectionStart(), cursor.selectionEnd(), false));
+    data->setText(SelectsEverything() ? Text() : Read(from, to, false));
     return data;
 }
 

@@ -90,6 +90,8 @@ private:
     bool Branches(qsizetype inserted) const;
     void Branch();
     void DeleteSelection(bool cut);
+    // Qt's own undo or redo of the document shown, steps times.
+    void StepDocument(bool redo, int steps);
     PaneReader *Reader(int from, int to) const;
     void KeepReadersOf(const QTextDocument *document) const;
     bool MovesOverDisplayLines(QKeyEvent *event);

@@ -61,38 +61,37 @@ void MemoEdit::Undo()
         FinishFill();
     }
     const int joined = history_->Current().joinedSteps;
-    // Whatever still reads the document takes its text first, where undo changes it.
     if (document()->availableUndoSteps() > joined || !history_->CanUndo()) {
-        KeepReadersOf(document());
-        std::optional<BusyCursor> busy;
-        if (document()->characterCount() > BusyLength)
-            busy.emplace();
-        QPlainTextEdit::undo();
+        StepDocument(false, 1);
         return;
     }
     // Back to the version before the edit that made this one, with what that edit typed.
-    if (joined > 0)
-        KeepReadersOf(document());
-    for (int step = 0; step < joined; ++step)
-        QPlainTextEdit::undo();
+    StepDocument(false, joined);
     history_->Undo();
 }
 
 void MemoEdit::Redo()
 {
     if (document()->isRedoAvailable() || !history_->CanRedo()) {
-        KeepReadersOf(document());
-        std::optional<BusyCursor> busy;
-        if (document()->characterCount() > BusyLength)
-            busy.emplace();
-        QPlainTextEdit::redo();
+        StepDocument(true, 1);
         return;
     }
     history_->Redo();
-    if (history_->Current().joinedSteps > 0)
-        KeepReadersOf(document());
-    for (int step = 0; step < history_->Current().joinedSteps; ++step)
-        QPlainTextEdit::redo();
+    StepDocument(true, history_->Current().joinedSteps);
+}
+
+void MemoEdit::StepDocument(bool redo, int steps)
+{
+    if (steps <= 0)
+        return;
+    // Whatever still reads the document takes its text first; Qt's own undo and redo take a
+    // while on a large text.
+    KeepReadersOf(document());
+    std::optional<BusyCursor> busy;
+    if (document()->characterCount() > BusyLength)
+        busy.emplace();
+    for (int step = 0; step < steps; ++step)
+        redo ? QPlainTextEdit::redo() : QPlainTextEdit::undo();
 }
 
 bool MemoEdit::Branches(qsizetype inserted) const

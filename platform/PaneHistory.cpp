@@ -1,6 +1,5 @@
 #include "platform/PaneHistory.h"
 
-#include "platform/GrowingText.h"
 #include "platform/PaneFiller.h"
 
 #include <QElapsedTimer>

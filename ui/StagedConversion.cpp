@@ -46,20 +46,15 @@ StagedConversion::StagedConversion(const QString &source, Direction direction)
 
 StagedConversion::~StagedConversion() = default;
 
-QStringView StagedConversion::ReadSourceUpTo(qsizetype units)
-{
-    source_->ReadUpTo(units);
-    return source_->Read();
-}
-
 qsizetype StagedConversion::MakeUpTo(qsizetype units)
 {
     while (made_ < units && !complete_) {
         const qsizetype bound = exact_ ? out_.size() : All;
         const qsizetype wanted = std::max(Piece, std::min(units, bound) - made_);
         // The source as far as this piece needs it, and a reference's length beyond.
-        const QStringView source = ReadSourceUpTo(
+        source_->ReadUpTo(
             wanted >= All - converted_ - ReferenceTail ? All : converted_ + wanted + ReferenceTail);
+        const QStringView source = source_->Read();
         const bool whole = !source_->Reading();
         qsizetype end = std::min(source.size(), converted_ + wanted);
         if (direction_ == Direction::UnEscape && !(whole && end == source.size())) {

@@ -30,8 +30,6 @@ protected:
     QString WholeMade() override;
 
 private:
-    QStringView ReadSourceUpTo(qsizetype units);
-
     std::unique_ptr<PaneReader> source_; // let go once converted
     const Direction direction_;
     bool exact_ = false;      // out_ has the result's exact length (the source was whole)
