@@ -53,6 +53,7 @@ private slots:
     void undoWhileATextFills_data();
     void undoWhileATextFills();
     void contextMenuUndoesAndRedoes();
+    void undoRightAfterTheEditShowsTheBusyCursor();
 
 private:
     std::unique_ptr<MemoEdit> memo_;
@@ -235,6 +236,28 @@ void TestPaneHistory::contextMenuUndoesAndRedoes()
     QCOMPARE(memo_->Text(), QString());
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
     Undo(memo_.get());
+    QCOMPARE(memo_->Text(), text);
+}
+
+void TestPaneHistory::undoRightAfterTheEditShowsTheBusyCursor()
+{
+    // A text of many lines, taken back the moment it went: nothing has made it ready to be
+    // shown again yet, which takes a while, under the busy cursor.
+    const QString text = ManyLines(2 * 1024 * 1024);
+    memo_->SetText(text);
+    QTRY_VERIFY(!memo_->Filling());
+    Key(memo_.get(), Qt::Key_A, Qt::ControlModifier);
+    Key(memo_.get(), Qt::Key_Delete);
+    std::optional<Qt::CursorShape> shape;
+    const auto seen = connect(memo_.get(), &QPlainTextEdit::cursorPositionChanged, [&] {
+        if (!shape)
+            shape = QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape()
+                                                      : Qt::ArrowCursor;
+    });
+    Undo(memo_.get());
+    disconnect(seen);
+    QCOMPARE(shape, std::optional(Qt::WaitCursor));
+    QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(memo_->Text(), text);
 }
 
