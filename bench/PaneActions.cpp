@@ -97,7 +97,8 @@ int RunPaneAction(const QByteArray &name)
         action == "type-while-filling" || action == "escape-edited" || action == "memory";
     if (!(windowOnly && !onBare) && action != "paste-into-text" && action != "undo-paste" &&
         action != "redo-paste" && action != "delete-all" && action != "undo-delete-all" &&
-        action != "undo-delete-all-later" && action != "copy-edited")
+        action != "undo-delete-all-soon" && action != "undo-delete-all-later" &&
+        action != "copy-edited")
         return 2;
 
     Panes p(onBare);
@@ -148,11 +149,13 @@ int RunPaneAction(const QByteArray &name)
                 p.Key(Qt::Key_Delete);
             },
             always);
-    } else if (action == "undo-delete-all" || action == "undo-delete-all-later") {
+    } else if (action.startsWith("undo-delete-all")) {
         p.Put(text);
         p.Key(Qt::Key_A, Qt::ControlModifier);
         p.Key(Qt::Key_Delete);
-        if (action == "undo-delete-all-later")
+        if (action == "undo-delete-all-soon")
+            QTest::qWait(250);
+        else if (action == "undo-delete-all-later")
             QTest::qWait(1000);
         expected = text;
         watch.Run([&] { p.Key(Qt::Key_Z, Qt::ControlModifier); }, always);

@@ -11,6 +11,8 @@
 //   type-while-filling-SIZE  a letter typed at the start while the pane still fills the text
 //   delete-all-SIZE          Ctrl+A, Delete on a pane that holds the text
 //   undo-delete-all-SIZE     Ctrl+Z right after that
+//   undo-delete-all-soon-SIZE   the same a quarter of a second after the deletion (a quick
+//                               user's next key)
 //   undo-delete-all-later-SIZE  the same a second after the deletion
 //   copy-edited-SIZE         Ctrl+A, Ctrl+C on a pane that holds the text, after an edit, until
 //                            the copy is read whole
