@@ -4,6 +4,8 @@
 
 #include "platform/MemoEdit.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QString>
 #include <QTest>
 #include <QTextBlock>
@@ -22,6 +24,13 @@ inline QString ManyLines(qsizetype units, const QString &lineBreak = QStringLite
     for (int line = 0; text.size() < units; ++line)
         text += QStringLiteral("line %1 <a & b>").arg(line) + nbsp + lineBreak;
     return text;
+}
+
+// The cursor shape the application shows now: the busy cursor while a long step runs.
+inline Qt::CursorShape CursorShapeNow()
+{
+    const QCursor *cursor = QGuiApplication::overrideCursor();
+    return cursor ? cursor->shape() : Qt::ArrowCursor;
 }
 
 // One line of length units, each position telling its own character.

@@ -191,8 +191,7 @@ void TestPaneFill::largePasteIntoText()
     std::optional<Qt::CursorShape> shape;
     const auto seen = connect(memo_->document(), &QTextDocument::contentsChanged, [&] {
         if (!shape)
-            shape = QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape()
-                                                      : Qt::ArrowCursor;
+            shape = CursorShapeNow();
     });
     QTest::keyClick(memo_.get(), Qt::Key_Z, Qt::ControlModifier);
     disconnect(seen);

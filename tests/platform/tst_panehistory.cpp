@@ -251,8 +251,7 @@ void TestPaneHistory::undoRightAfterTheEditShowsTheBusyCursor()
     std::optional<Qt::CursorShape> shape;
     const auto seen = connect(memo_.get(), &QPlainTextEdit::cursorPositionChanged, [&] {
         if (!shape)
-            shape = QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape()
-                                                      : Qt::ArrowCursor;
+            shape = CursorShapeNow();
     });
     Undo(memo_.get());
     disconnect(seen);
