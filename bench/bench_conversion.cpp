@@ -14,7 +14,8 @@
 //                units for each input unit), with no length count: what a caller that owns
 //                its buffer and streams through it does
 //   length       EscapedLength alone, which core pays on top of core-nolength
-//   public       EscapeString / UnEscapeString, which return a new text
+//   public       EscapeString / UnEscapeString, which return a new text, on the path the
+//                machine chose, or on the one PALVERN_BENCH_PATH names (avx2, sse2, ...)
 //   string-copy  a plain copy into a new string of the same size as that result
 //   qt-peer      QString::toHtmlEscaped (a different job: leaves the apostrophe alone)
 //   libxml2-peer xmlEncodeSpecialChars (a different job: leaves the apostrophe, escapes CR)
@@ -41,7 +42,10 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -317,6 +321,20 @@ int main(int argc, char **argv)
     mallopt(M_TRIM_THRESHOLD, 1 << 20);
 #endif
     DefaultPath = ActiveInstructionSet();
+    benchmark::AddCustomContext("machine's path", InstructionSetName(DefaultPath));
+    // PALVERN_BENCH_PATH names another path for the whole-text rows, one this machine runs:
+    // an AVX-512 machine can measure them as a processor without it would run them.
+    if (const char *name = std::getenv("PALVERN_BENCH_PATH"); name != nullptr && *name != '\0') {
+        const auto paths = SupportedInstructionSets();
+        const auto named = std::find_if(paths.begin(), paths.end(), [name](InstructionSet path) {
+            return std::strcmp(InstructionSetName(path), name) == 0;
+        });
+        if (named == paths.end()) {
+            std::fprintf(stderr, "PALVERN_BENCH_PATH=%s: not a path this machine runs\n", name);
+            return 1;
+        }
+        DefaultPath = *named;
+    }
     benchmark::AddCustomContext("default path", InstructionSetName(DefaultPath));
     Rows("ordinary", OrdinaryText<std::string>(), OrdinaryText<std::u16string>());
     Rows("markup", MarkupText<std::string>(), MarkupText<std::u16string>());
