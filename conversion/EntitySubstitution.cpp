@@ -16,14 +16,25 @@ template <typename Char> const Char *End(std::basic_string_view<Char> text) noex
     return text.data() + text.size();
 }
 
-// A result of length units, for the routine to write over. A large one is advised before its
-// first touch (FreshMemory.h): filling it, not converting it, is what costs most.
-template <typename String> String FreshResult(std::size_t length)
+// A result of room units, written by write (which returns the end of what it wrote, at most
+// room units on). A large one is advised before its first touch (FreshMemory.h): filling it,
+// not converting it, is what costs most. Where the library can, the units are not set before
+// the routine writes them: a zeroing pass would be the first touch of every page of the room,
+// also of the room that unescaping leaves unused.
+template <typename String, typename Write> String FreshResult(std::size_t room, Write write)
 {
+    using Char = typename String::value_type;
     String result;
-    result.reserve(length);
-    AdviseFreshBlock(result.data(), length * sizeof(typename String::value_type));
-    result.resize(length);
+    result.reserve(room);
+    AdviseFreshBlock(result.data(), room * sizeof(Char));
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    result.resize_and_overwrite(room, [&write](Char *data, std::size_t) {
+        return static_cast<std::size_t>(write(data) - data);
+    });
+#else
+    result.resize(room);
+    result.resize(static_cast<std::size_t>(write(result.data()) - result.data()));
+#endif
     return result;
 }
 
@@ -34,17 +45,17 @@ std::string EscapeString(std::string_view text)
     const ConversionKernels &k = ActiveKernels();
     // The exact length first: the vector paths compute it at close to memory speed, and a
     // result sized exactly is never copied again.
-    auto result = FreshResult<std::string>(k.escapedLength8(text.data(), End(text)));
-    k.escape8(text.data(), End(text), result.data());
-    return result;
+    return FreshResult<std::string>(k.escapedLength8(text.data(), End(text)), [&](char *out) {
+        return k.escape8(text.data(), End(text), out);
+    });
 }
 
 std::u16string EscapeString(std::u16string_view text)
 {
     const ConversionKernels &k = ActiveKernels();
-    auto result = FreshResult<std::u16string>(k.escapedLength16(text.data(), End(text)));
-    k.escape16(text.data(), End(text), result.data());
-    return result;
+    return FreshResult<std::u16string>(
+        k.escapedLength16(text.data(), End(text)),
+        [&](char16_t *out) { return k.escape16(text.data(), End(text), out); });
 }
 
 // The room unescaping needs: where the path counts fast, the exact length and the scratch its
@@ -63,19 +74,17 @@ std::size_t UnEscapeRoom(std::size_t (*count)(const Char *, const Char *) noexce
 std::string UnEscapeString(std::string_view text)
 {
     const ConversionKernels &k = ActiveKernels();
-    auto result = FreshResult<std::string>(UnEscapeRoom(k.unescapedLength8, text));
-    char *end = k.unescape8(text.data(), End(text), result.data());
-    result.resize(static_cast<std::size_t>(end - result.data()));
-    return result;
+    return FreshResult<std::string>(UnEscapeRoom(k.unescapedLength8, text), [&](char *out) {
+        return k.unescape8(text.data(), End(text), out);
+    });
 }
 
 std::u16string UnEscapeString(std::u16string_view text)
 {
     const ConversionKernels &k = ActiveKernels();
-    auto result = FreshResult<std::u16string>(UnEscapeRoom(k.unescapedLength16, text));
-    char16_t *end = k.unescape16(text.data(), End(text), result.data());
-    result.resize(static_cast<std::size_t>(end - result.data()));
-    return result;
+    return FreshResult<std::u16string>(UnEscapeRoom(k.unescapedLength16, text), [&](char16_t *out) {
+        return k.unescape16(text.data(), End(text), out);
+    });
 }
 
 std::size_t EscapedLength(std::string_view text) noexcept
