@@ -80,7 +80,10 @@ QByteArray Mismatch(Direction direction, const String &input, const String &expe
     constexpr Char Guard = '#';
     // The input is viewed inside a longer text whose next code unit is ';': a read past the end
     // of the view would complete a truncated reference such as "&lt" and change the result.
-    const String followed = input + Char(';');
+    // The text is allocated to its exact size (a string's would have room to spare), so that
+    // the sanitizers see a read any further.
+    std::vector<Char> followed(input.size() + 1, Char(';'));
+    std::copy(input.begin(), input.end(), followed.begin());
     const View view(followed.data(), input.size());
 
     const auto differs = [&](const char *form, const String &actual) -> QByteArray {
@@ -125,10 +128,10 @@ QByteArray Mismatch(Direction direction, const String &input, const String &expe
     if (const QByteArray problem = differs("UnEscapeInto", buffer); !problem.isEmpty()) {
         return problem;
     }
-    String inPlace = input;
-    end = UnEscapeInto(View(inPlace), inPlace.data());
-    inPlace.resize(static_cast<std::size_t>(end - inPlace.data()));
-    return differs("UnEscapeInto in place", inPlace);
+    std::vector<Char> inPlace(input.begin(), input.end());
+    end = UnEscapeInto(View(inPlace.data(), inPlace.size()), inPlace.data());
+    const Char *const begin = inPlace.data();
+    return differs("UnEscapeInto in place", String(begin, end));
 }
 
 // The pieces random texts are made of. The UTF-8 pieces are the UTF-16 ones converted, apart
