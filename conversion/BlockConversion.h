@@ -31,7 +31,6 @@
 #include "conversion/ConversionKernels.h"
 #include "conversion/EntityTables.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -109,43 +108,25 @@ struct Match
     char character;
 };
 
-// How MatchAt picks between the reference and the lone '&'. By arithmetic, where what it looks
-// at follows no pattern (a unit past the block's end, say). By a branch, where nearly every
-// '&' starts a reference (it does in escaped text): a branch predicted right lets the
-// processor go on before the lookup is done.
-enum class Pick { Arithmetic, Predicted };
-
-template <Pick How> Match Matched(const EntityTables::ReferencePattern &p, bool hit) noexcept
-{
-    if constexpr (How == Pick::Predicted) {
-        if (hit) [[likely]] {
-            return {p.length, p.character};
-        }
-        return {1, '&'};
-    } else {
-        const std::size_t all = 0 - static_cast<std::size_t>(hit);
-        return {1 + ((p.length - std::size_t{1}) & all),
-                static_cast<char>('&' ^ (('&' ^ p.character) & static_cast<int>(all)))};
-    }
-}
-
 // The reference at amp (an '&' with at least 8 readable code units from it), or a length of 1
-// and '&' itself when none of the five starts there.
-template <Pick How> Match MatchAt(const char *amp) noexcept
+// and '&' itself when none of the five starts there. No branch depends on the text.
+inline Match MatchAt(const char *amp) noexcept
 {
     const auto word = LoadWord<std::uint64_t>(amp);
     const EntityTables::ReferencePattern &p = EntityTables::BytePatterns[EntityTables::ReferenceKey(
         static_cast<unsigned>(word >> 8), static_cast<unsigned>(word >> 16))];
-    return Matched<How>(p, (word & p.lowMask) == p.low);
+    const bool hit = (word & p.lowMask) == p.low;
+    return {hit ? p.length : std::size_t{1}, hit ? p.character : '&'};
 }
 
-template <Pick How> Match MatchAt(const char16_t *amp) noexcept
+inline Match MatchAt(const char16_t *amp) noexcept
 {
     const auto low = LoadWord<std::uint64_t>(amp);
     const std::uint64_t high = LoadWord<std::uint32_t>(amp + 4);
     const EntityTables::ReferencePattern &p = EntityTables::WidePatterns[EntityTables::ReferenceKey(
         static_cast<unsigned>(low >> 16), static_cast<unsigned>(low >> 32))];
-    return Matched<How>(p, ((low & p.lowMask) == p.low) & ((high & p.highMask) == p.high));
+    const bool hit = ((low & p.lowMask) == p.low) & ((high & p.highMask) == p.high);
+    return {hit ? p.length : std::size_t{1}, hit ? p.character : '&'};
 }
 
 // Escapes the block at p one unit at a time without a branch on the text: every unit stores a
@@ -297,7 +278,7 @@ typename Ops::Char *UnEscapeBlock(const typename Ops::Char *&p, std::uint64_t ma
         const Char *const amp = block + LowestUnit<Ops>(mask);
         CopyRun<Ops, Careful>(out, p, static_cast<std::size_t>(amp - p));
         out += amp - p;
-        const Match match = MatchAt<Pick::Predicted>(amp);
+        const Match match = MatchAt(amp);
         *out++ = static_cast<Char>(match.character);
         p = amp + match.length;
         // No reference holds a second '&', so the next '&' of the block always lies past this
@@ -313,40 +294,6 @@ typename Ops::Char *UnEscapeBlock(const typename Ops::Char *&p, std::uint64_t ma
     return out;
 }
 
-// Unescapes the block at p, which holds one '&' (the bit of mask) or none, without a branch on
-// the text: in ordinary text which blocks hold one follows no pattern a predictor could learn.
-// The first dropped units of the block are the end of a reference from the block before;
-// returns how many units past the block's end its own reference takes, for the next block to
-// drop. The block is copied whole from past the carried units, then the
-// reference's character is put in, then the block from the reference's end is copied again
-// behind it. With no '&', the missing one sits at the block's end (p[W], still inside the text):
-// its character and the second copy land past this block's output, where the next block
-// writes. The next block always starts W units on, so that where it starts never waits for
-// what this one held. The output must lie a whole block behind the input or elsewhere (not
-// Overlaps): then nothing is written over input not yet read.
-template <typename Ops>
-std::size_t UnEscapeSparseBlock(const typename Ops::Char *p, std::uint64_t mask,
-                                std::size_t dropped, typename Ops::Char *&out) noexcept
-{
-    using Char = typename Ops::Char;
-    constexpr std::size_t W = Ops::Width;
-    // A reference holds no second '&', so the one found never lies among the dropped units.
-    const std::size_t at = LowestUnitOrEnd<Ops>(mask);
-    const std::size_t present = 0 - static_cast<std::size_t>(at < W);
-    const Match match = MatchAt<Pick::Arithmetic>(p + at);
-    const std::size_t rest = at + (match.length & present); // where the units after it start
-    const std::size_t kept = present & 1;                   // units it leaves: its character
-    const std::size_t over = (rest - W) & (0 - static_cast<std::size_t>(rest > W));
-    Char *const before = out - dropped; // where unit 0 of the block would go
-    Ops::Copy(out, p + dropped);
-    before[at] = static_cast<Char>(match.character);
-    // Where the reference crosses the end, what this copy stores lies past the output, and it
-    // reads from the block's end instead, so as to stay inside the text.
-    Ops::Copy(before + at + kept, p + (rest - over));
-    out = before + at + kept + (W + over - rest);
-    return over;
-}
-
 // Whether the path unescapes a whole block at once (Ops::UnEscapeAtOnce: finds every reference
 // that starts in the block at p, stores the units that stay, with the carried units at its
 // start dropped as well, and returns the units dropped past its end).
@@ -357,53 +304,38 @@ constexpr bool UnEscapesAtOnce = requires(const typename Ops::Char *p, std::uint
     Ops::UnEscapeAtOnce(p, carried, out);
 };
 
-// Unescapes whole blocks from p on; returns the end of the output and leaves p where it stopped. A
-// reference that starts in a block may end in the next. Blocks with one '&' or none
-// (UnEscapeSparseBlock), and where the path unescapes blocks at once, blocks with more, follow one
-// another at a fixed step, so that where the next starts never waits for what this one held: a
-// reference that crosses the end is carried into the next block as units it drops. Blocks with
-// several '&'s on other paths, and blocks with one or none while the output overlaps them, go run
-// by run, and the next block starts after their last reference. Each block and the five units after
-// it are read before anything of it is written, and the output never runs ahead of the input, so
-// the output may be the text itself (unescaping in place).
+// Unescapes whole blocks from p on; returns the end of the output and leaves p where it
+// stopped. A reference that starts in a block may end in the next: the next block then starts
+// after it. Where the path unescapes blocks at once, a block with more than one '&' goes that
+// way and the next block follows it at a fixed step, so that where it starts never waits for
+// what this one held; a reference that crosses the end is carried into the next block as units
+// it drops. Each block and the five units after it are read before anything of it is written,
+// and the output never runs ahead of the input, so the output may be the text itself
+// (unescaping in place).
 template <typename Ops>
 typename Ops::Char *UnEscapeBlocks(const typename Ops::Char *&p, const typename Ops::Char *end,
                                    typename Ops::Char *out) noexcept
 {
     constexpr std::size_t W = Ops::Width;
     static_assert(W >= EntityTables::EntitySlot, "the reference lookahead must stay in the text");
-    std::size_t dropped = 0; // units at the block's start that end a reference of the one before
+    std::uint64_t carried = 0; // never set on a path without UnEscapeAtOnce
     while (static_cast<std::size_t>(end - p) >= 2 * W) {
         const std::uint64_t mask = Ops::AmpMask(p);
-        if ((mask & (mask - 1)) == 0 && !Overlaps<Ops>(out, p)) {
-            // No '&' or one: nearly every block of ordinary text.
-            dropped = UnEscapeSparseBlock<Ops>(p, mask, dropped, out);
-            p += W;
-            continue;
-        }
-        if (dropped != 0 && !UnEscapesAtOnce<Ops>) {
-            // The loop below starts after a reference: the block then starts after it too.
-            p += dropped;
-            dropped = 0;
-            continue;
-        }
-        if ((mask | dropped) == 0) {
+        if ((mask | carried) == 0) {
             CopyRun<Ops>(out, p, W);
             out += W;
-        } else if (!UnEscapesAtOnce<Ops> || (dropped == 0 && (mask & (mask - 1)) == 0)) {
-            // One '&' where the output overlaps the block, or several on a path without
-            // UnEscapeAtOnce: its runs and references one by one.
+        } else if (!UnEscapesAtOnce<Ops> || (carried == 0 && (mask & (mask - 1)) == 0)) {
+            // One '&', the common case of ordinary text, costs less with its run and reference.
             out = Overlaps<Ops>(out, p) ? UnEscapeBlock<Ops, true>(p, mask, out)
                                         : UnEscapeBlock<Ops, false>(p, mask, out);
             continue;
         } else if constexpr (UnEscapesAtOnce<Ops>) {
-            // The units dropped are low bits, none past the next block's first five.
-            dropped = CountBits(Ops::UnEscapeAtOnce(p, (std::uint64_t{1} << dropped) - 1, out));
+            carried = Ops::UnEscapeAtOnce(p, carried, out);
         }
         p += W;
     }
     // The units of the last reference past the last block are dropped.
-    p += dropped;
+    p += 64 - std::countl_zero(carried);
     return out;
 }
 
