@@ -1,15 +1,14 @@
 #include "cli/ParallelPump.h"
 
 #include "cli/CharacterReferences.h"
+#include "cli/ChunkTurns.h"
 #include "cli/PosixIo.h"
 #include "cli/ReadBuffer.h"
 #include "cli/UnitPipeline.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -94,98 +93,22 @@ private:
     std::size_t window_;
 };
 
-// What the threads share: whose output goes next, and how the run ends.
-class Turns
-{
-public:
-    // Waits until chunk's output may go; false when the run has ended before it.
-    bool WaitFor(std::size_t chunk)
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return ended_ || turn_ == chunk; });
-        return !ended_;
-    }
-
-    // Chunk's output has gone; last: the file ended in it.
-    void Done(std::size_t chunk, bool last, long long end)
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            if (ended_ || turn_ != chunk)
-                return;
-            turn_ = chunk + 1;
-            if (last) {
-                ended_ = true;
-                end_ = end;
-            }
-        }
-        changed_.notify_all();
-    }
-
-    // Ends the run at chunk, whose turn it is: its read failed, or its output could not go.
-    void Fail(int readError, bool writeFailed)
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            if (ended_)
-                return;
-            ended_ = true;
-            readError_ = readError;
-            writeFailed_ = writeFailed;
-        }
-        changed_.notify_all();
-    }
-
-    std::size_t NextChunk()
-    {
-        const std::lock_guard lock(mutex_);
-        return ended_ ? SIZE_MAX : taken_++;
-    }
-
-    PumpResult Result() const
-    {
-        PumpResult result;
-        result.readError = readError_;
-        result.written = !writeFailed_;
-        return result;
-    }
-
-    long long End() const noexcept { return end_; }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::size_t turn_ = 0;
-    std::size_t taken_ = 0;
-    bool ended_ = false;
-    int readError_ = 0;
-    bool writeFailed_ = false;
-    long long end_ = -1;
-};
-
 // One thread's work: chunk after chunk until the run ends.
 void Convert(int fd, long long base, const ParallelJob &job, Encoding encoding,
-             const Cutter &cutter, Turns &turns)
+             const Cutter &cutter, ChunkTurns &turns, ChunkWorker &self)
 {
-    std::size_t chunk = 0;
     bool writeFailed = false;
     StreamConverter::Settings settings = job.settings;
     settings.declared = StreamConverter::Declaring(encoding);
     StreamConverter converter(
-        job.direction,
-        [&](std::string_view bytes) {
-            if (!turns.WaitFor(chunk))
-                return false;
-            writeFailed = !job.sink(bytes);
-            return !writeFailed;
-        },
+        job.direction, [&](std::string_view bytes) { return turns.Emit(self, bytes, writeFailed); },
         kChunkBytes, settings);
     const std::size_t window = cutter.Window();
     // A chunk's bytes land page-aligned from its nominal start on, after the window before it.
     const ReadBuffer buffer(kChunkBytes, window);
 
     for (;;) {
-        chunk = turns.NextChunk();
+        const std::size_t chunk = turns.NextChunk(self);
         if (chunk == SIZE_MAX)
             return;
         const long long nominal = base + static_cast<long long>(chunk * kChunkBytes);
@@ -196,7 +119,7 @@ void Convert(int fd, long long base, const ParallelJob &job, Encoding encoding,
         const long count =
             PosixIo::ReadAt(fd, bytes, wanted, nominal - static_cast<long long>(lead), readError);
         if (count < 0) {
-            if (turns.WaitFor(chunk))
+            if (turns.WaitFor(self))
                 turns.Fail(readError, false);
             return;
         }
@@ -213,11 +136,9 @@ void Convert(int fd, long long base, const ParallelJob &job, Encoding encoding,
                 turns.Fail(0, true);
             return;
         }
-        // A chunk without output still takes its turn.
-        if (!turns.WaitFor(chunk))
+        if (!turns.Complete(self, last,
+                            nominal - static_cast<long long>(lead) + static_cast<long long>(end)))
             return;
-        turns.Done(chunk, last,
-                   nominal - static_cast<long long>(lead) + static_cast<long long>(end));
         if (last)
             return;
     }
@@ -249,13 +170,14 @@ std::optional<PumpResult> PumpInParallel(int fd, const StreamConverter &model, u
         return std::nullopt;
 
     const Cutter cutter(job, encoding);
-    Turns turns;
+    std::vector<ChunkWorker> places(threads); // each thread's place in the turns
+    ChunkTurns turns(job.sink, places);
     std::vector<std::thread> workers;
     workers.reserve(threads);
     try {
         for (unsigned i = 0; i < threads; ++i)
             workers.emplace_back(Convert, fd, extent.offset, std::cref(job), encoding,
-                                 std::cref(cutter), std::ref(turns));
+                                 std::cref(cutter), std::ref(turns), std::ref(places[i]));
     } catch (const std::system_error &) {
         // The system gave fewer threads: those started take every chunk between them.
         if (workers.empty())

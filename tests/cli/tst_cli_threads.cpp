@@ -1,5 +1,6 @@
 // palvern-cli converting a large file in several threads: byte for byte what one thread gives,
-// in every encoding and direction, with references across every chunk boundary; standard
+// in every encoding and direction, with references across every chunk boundary; outputs that
+// wait for their turn while a write is slow, and a write that fails among them; standard
 // input redirected from a file left at its end; and the thread count's setting checked.
 
 #include "tests/cli/CliTest.h"
@@ -8,6 +9,13 @@
 #include "cli/ParallelPump.h"
 
 #include <QProcessEnvironment>
+#include <QThread>
+
+#include <atomic>
+#include <mutex>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #if defined(__linux__)
 #include <sched.h>
@@ -45,6 +53,8 @@ private slots:
     void initTestCase();
     void sameAsOneThread_data();
     void sameAsOneThread();
+    void outputsWaitForTheirTurn_data();
+    void outputsWaitForTheirTurn();
     void standardInputFromAFile();
     void badThreadCount_data();
     void badThreadCount();
@@ -88,6 +98,8 @@ void TestCliThreads::initTestCase()
     Write("dense32-le.txt", Utf32(text.left(8 * chunk), QSysInfo::LittleEndian));
     // A partial code unit at the end passes through.
     Write("dense32-be.txt", Utf32(text.left(8 * chunk), QSysInfo::BigEndian) + "\x00\x26");
+    // Every byte grows sixfold: each chunk's output is too large to wait for its turn.
+    Write("quotes.txt", QByteArray(10 * chunk, '"'));
     QVERIFY(Contents(dir_.filePath("dense.txt")).size() > kParallelFromBytes);
 }
 
@@ -107,6 +119,7 @@ void TestCliThreads::sameAsOneThread_data()
         {"unescape --numeric, UTF-32BE, a partial unit last",
          {"unescape", "--numeric", "dense32-be.txt"}},
         {"a file twice and a small one", {"unescape", "dense.txt", "escaped.txt", "dense.txt"}},
+        {"escape, every byte grows sixfold", {"escape", "quotes.txt"}},
     };
     for (const auto &[name, arguments] : runs) {
         for (const char *threads : {"2", "5"})
@@ -146,6 +159,62 @@ void TestCliThreads::sameAsOneThread()
         QVERIFY(Contents(dir_.filePath("copy-" + file)) == one.output);
     }
     QFile::remove(dir_.filePath("copy-" + file));
+}
+
+void TestCliThreads::outputsWaitForTheirTurn_data()
+{
+    QTest::addColumn<int>("failingWrite"); // the write that fails, counted from 1; 0: none
+
+    QTest::newRow("every write goes") << 0;
+    QTest::newRow("the first waiting output's write fails") << 2;
+    QTest::newRow("a later write fails") << 7;
+}
+
+// The first write takes long, as to a slow disk or pipe: meanwhile the other threads convert
+// the chunks after it, and their outputs wait until it is done. They go in order all the same,
+// and when a write fails, nothing goes after it and the run ends.
+void TestCliThreads::outputsWaitForTheirTurn()
+{
+    QFETCH(int, failingWrite);
+
+    const QByteArray text = Contents(dir_.filePath("dense.txt"));
+    const std::string expected = EscapeString(std::string_view(text.data(), text.size()));
+    // The sink never runs in two threads at once: the threads take turns to write.
+    std::mutex mutex;
+    std::atomic<bool> writing = false;
+    std::atomic<bool> overlapped = false;
+    QByteArray output;
+    int writes = 0;
+    const StreamConverter model(ConversionDirection::Escape, [&](std::string_view bytes) {
+        if (writing.exchange(true))
+            overlapped = true;
+        const std::lock_guard lock(mutex);
+        if (++writes == 1)
+            QThread::msleep(300);
+        const bool written = writes != failingWrite;
+        if (written)
+            output.append(bytes.data(), qsizetype(bytes.size()));
+        writing = false;
+        return written;
+    });
+    const int fd = ::open(QFile::encodeName(dir_.filePath("dense.txt")).constData(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    const std::optional<PumpResult> result = PumpInParallel(fd, model, 4);
+    ::close(fd);
+
+    QVERIFY(result.has_value());
+    QVERIFY(!overlapped);
+    QCOMPARE(result->readError, 0);
+    QCOMPARE(result->written, failingWrite == 0);
+    if (failingWrite == 0) {
+        QVERIFY(writes > 4);
+        QCOMPARE(output.size(), qsizetype(expected.size()));
+        QVERIFY(output == QByteArray(expected.data(), qsizetype(expected.size())));
+    } else {
+        QCOMPARE(writes, failingWrite);
+        QVERIFY(!output.isEmpty());
+        QVERIFY(QByteArray(expected.data(), qsizetype(expected.size())).startsWith(output));
+    }
 }
 
 // Standard input redirected from a file is converted in threads too and left at its end, so
