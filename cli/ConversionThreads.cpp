@@ -24,7 +24,7 @@ std::optional<unsigned> ConversionThreads()
 {
     const char *variable = std::getenv("PALVERN_CLI_THREADS");
     if (variable == nullptr || *variable == '\0')
-        return std::clamp(UsableProcessors(), 1u, 8u);
+        return std::clamp(UsableProcessors(), 1u, kDefaultMostThreads);
     char *end = nullptr;
     const long value = std::strtol(variable, &end, 10);
     if (*end != '\0' || value < 1 || value > 64)
