@@ -251,7 +251,8 @@ void TestCliThreads::badThreadCount()
 }
 
 // Without the setting, the threads are as many as the processors the program may run on, not
-// as many as the machine has: under taskset or a container's cpuset, more would take turns.
+// as many as the machine has (under taskset or a container's cpuset, more would take turns),
+// and at most kDefaultMostThreads.
 void TestCliThreads::defaultFollowsTheUsableProcessors()
 {
 #if defined(__linux__)
@@ -269,12 +270,15 @@ void TestCliThreads::defaultFollowsTheUsableProcessors()
     const unsigned usable = UsableProcessors();
     const std::optional<unsigned> threads = ConversionThreads();
     QCOMPARE(sched_setaffinity(0, sizeof before, &before), 0);
+    const std::optional<unsigned> allThreads = ConversionThreads();
     if (!setting.isNull())
         qputenv("PALVERN_CLI_THREADS", setting);
 
     QCOMPARE(usable, 1u);
     QCOMPARE(threads, std::optional<unsigned>(1));
     QCOMPARE(UsableProcessors(), unsigned(CPU_COUNT(&before)));
+    // More processors than the default's most take no more threads.
+    QCOMPARE(allThreads, std::min(unsigned(CPU_COUNT(&before)), kDefaultMostThreads));
 #else
     QSKIP("the processors a program may run on are read on Linux only");
 #endif
