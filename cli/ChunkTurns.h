@@ -51,10 +51,11 @@ struct ChunkWorker
 class ChunkTurns
 {
 public:
-    // The most output a chunk keeps while it waits: two chunks' worth, as unescaping and
-    // escaping ordinary text give. Markup-heavy text, which escaping makes 2.2 times as long,
-    // took longer with its outputs parked (copied) than waiting, on four and eight processors.
-    static constexpr std::size_t kParkedBytes = 2 * StreamConverter::kDefaultBlockSize;
+    // The most output a chunk keeps while it waits: four chunks' worth, all that escaping
+    // gives but for text that is nearly all quotes and apostrophes. Escaping markup-heavy text
+    // (2.2 times as long) parked took 0.8 of the time it took waiting on two processors, and
+    // about as long on four and eight.
+    static constexpr std::size_t kParkedBytes = 4 * StreamConverter::kDefaultBlockSize;
 
     // Outputs go to sink; workers are the threads, one each, and outlive the turns.
     ChunkTurns(const StreamConverter::Sink &sink, std::vector<ChunkWorker> &workers);

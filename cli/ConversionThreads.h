@@ -9,7 +9,7 @@ unsigned UsableProcessors();
 
 // The most threads taken without PALVERN_CLI_THREADS. The outputs go one block at a time, in
 // order, and beyond four threads their turns came no faster: on eight processors of an AMD
-// EPYC, eight threads took 1.2 to 1.6 times as long as four.
+// EPYC, eight threads took 1.2 to 1.9 times as long as four.
 inline constexpr unsigned kDefaultMostThreads = 4;
 
 // How many threads convert a large file: PALVERN_CLI_THREADS when it is set (1 to 64), else the

@@ -15,7 +15,7 @@
 //
 // Memory stays the same whatever the file's length: per thread, a chunk, its converter's
 // output buffer (at most six times a chunk when escaping, touched only as far as it is used)
-// and its parked output (at most two chunks).
+// and its parked output (at most four chunks).
 
 #include "cli/InputPump.h"
 #include "cli/StreamConverter.h"
