@@ -7,7 +7,7 @@
 // output in its thread's parked buffer while the thread goes on to its next chunk; only a
 // thread whose parked output still waits, or whose output would not fit there, waits for its
 // turn itself. The threads take about as long for each chunk, and without the parked buffers
-// they kept waiting for one another: on two processors, for every second chunk.
+// they kept waiting for one another: on two processors, for nearly every second chunk.
 //
 // Each thread is woken only when its own turn comes or its parked output has gone (or the run
 // ends), and the threads whose outputs the turn's thread wrote only once it has passed the
@@ -53,8 +53,8 @@ class ChunkTurns
 public:
     // The most output a chunk keeps while it waits: four chunks' worth, all that escaping
     // gives but for text that is nearly all quotes and apostrophes. Escaping markup-heavy text
-    // (2.2 times as long) parked took 0.8 of the time it took waiting on two processors, and
-    // about as long on four and eight.
+    // (2.2 times as long) parked took 0.8 to 1.0 of the time it took waiting, on two
+    // processors, and about as long with four threads on four and eight.
     static constexpr std::size_t kParkedBytes = 4 * StreamConverter::kDefaultBlockSize;
 
     // Outputs go to sink; workers are the threads, one each, and outlive the turns.
