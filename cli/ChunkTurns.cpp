@@ -5,15 +5,12 @@
 ChunkTurns::ChunkTurns(const StreamConverter::Sink &sink, std::vector<ChunkWorker> &workers)
     : sink_(sink)
     , workers_(workers)
-{
-    for (ChunkWorker &worker : workers_)
-        worker.parked.owner = &worker;
-}
+{}
 
 std::size_t ChunkTurns::NextChunk(ChunkWorker &self)
 {
     const std::lock_guard lock(mutex_);
-    self.filling = nullptr;
+    self.filling = false;
     if (ended_)
         return SIZE_MAX;
     self.chunk = taken_++;
@@ -22,32 +19,30 @@ std::size_t ChunkTurns::NextChunk(ChunkWorker &self)
 
 bool ChunkTurns::Emit(ChunkWorker &self, std::string_view bytes, bool &writeFailed)
 {
-    const std::size_t kept = self.filling != nullptr ? self.filling->bytes.size() : 0;
+    const std::size_t kept = self.filling ? self.parked.bytes.size() : 0;
     const bool fits = kept + bytes.size() <= kParkedBytes;
-    if (self.filling != nullptr && fits) {
-        self.filling->bytes.append(bytes);
+    if (self.filling && fits) {
+        self.parked.bytes.append(bytes);
         return true;
     }
     {
         std::unique_lock lock(mutex_);
         // Parking needs the thread's parked output free: the last one it parked gone.
-        const bool parks = self.filling == nullptr && fits;
-        self.wake.wait(lock, [&] {
-            return ended_ || turn_ == self.chunk || (parks && Free(self) != nullptr);
-        });
+        const bool parks = !self.filling && fits;
+        self.wake.wait(lock,
+                       [&] { return ended_ || turn_ == self.chunk || (parks && CanPark(self)); });
         if (ended_)
             return false;
         if (turn_ != self.chunk) {
-            self.filling = Free(self);
-            self.filling->bytes.assign(bytes);
+            self.filling = true;
+            self.parked.bytes.assign(bytes);
             return true;
         }
     }
     // The turn is the chunk's until it is complete.
-    if (self.filling != nullptr) {
-        ParkedOutput &parked = *self.filling;
-        self.filling = nullptr;
-        writeFailed = !sink_(parked.bytes);
+    if (self.filling) {
+        self.filling = false;
+        writeFailed = !sink_(self.parked.bytes);
         if (writeFailed)
             return false;
     }
@@ -60,30 +55,24 @@ bool ChunkTurns::Complete(ChunkWorker &self, bool last, long long end)
     {
         std::unique_lock lock(mutex_);
         // A chunk without output of its own needs a place to wait in all the same.
-        self.wake.wait(lock, [&] {
-            return ended_ || turn_ == self.chunk || self.filling != nullptr ||
-                   Free(self) != nullptr;
-        });
+        self.wake.wait(
+            lock, [&] { return ended_ || turn_ == self.chunk || self.filling || CanPark(self); });
         if (ended_)
             return false;
         if (turn_ != self.chunk) {
-            ParkedOutput *parked = self.filling;
-            if (parked == nullptr) {
-                parked = Free(self);
-                parked->bytes.clear();
-            }
-            parked->chunk = self.chunk;
-            parked->last = last;
-            parked->end = end;
-            parked->waiting = true;
-            self.filling = nullptr;
+            if (!self.filling)
+                self.parked.bytes.clear();
+            self.filling = false;
+            self.parked.chunk = self.chunk;
+            self.parked.last = last;
+            self.parked.end = end;
+            self.parked.waiting = true;
             return true;
         }
     }
-    if (self.filling != nullptr) {
-        ParkedOutput &parked = *self.filling;
-        self.filling = nullptr;
-        if (!parked.bytes.empty() && !sink_(parked.bytes)) {
+    if (self.filling) {
+        self.filling = false;
+        if (!self.parked.bytes.empty() && !sink_(self.parked.bytes)) {
             Fail(0, true);
             return false;
         }
@@ -127,7 +116,7 @@ bool ChunkTurns::Pass(std::size_t chunk, bool last, long long end)
     std::vector<ChunkWorker *> woken;
     bool written = true;
     for (;;) {
-        ParkedOutput *next = nullptr; // the next turn's output, waiting
+        ChunkWorker *next = nullptr;  // the thread whose parked output has the next turn
         ChunkWorker *owner = nullptr; // the thread that converts the next turn's chunk
         {
             const std::lock_guard lock(mutex_);
@@ -140,7 +129,7 @@ bool ChunkTurns::Pass(std::size_t chunk, bool last, long long end)
                     if (worker.chunk == turn_)
                         owner = &worker;
                     if (worker.parked.waiting && worker.parked.chunk == turn_)
-                        next = &worker.parked;
+                        next = &worker;
                 }
             }
         }
@@ -150,15 +139,16 @@ bool ChunkTurns::Pass(std::size_t chunk, bool last, long long end)
             break;
         }
         // Written on its thread's behalf, which has gone on and leaves it alone while it waits.
-        written = next->bytes.empty() || sink_(next->bytes);
-        chunk = next->chunk;
-        last = next->last;
-        end = next->end;
+        const ParkedOutput &parked = next->parked;
+        written = parked.bytes.empty() || sink_(parked.bytes);
+        chunk = parked.chunk;
+        last = parked.last;
+        end = parked.end;
         {
             const std::lock_guard lock(mutex_);
-            next->waiting = false;
+            next->parked.waiting = false;
         }
-        woken.push_back(next->owner);
+        woken.push_back(next);
         if (!written) {
             Fail(0, true);
             break;
@@ -172,10 +162,9 @@ bool ChunkTurns::Pass(std::size_t chunk, bool last, long long end)
     return written;
 }
 
-ParkedOutput *ChunkTurns::Free(ChunkWorker &worker)
+bool ChunkTurns::CanPark(const ChunkWorker &worker)
 {
-    const bool free = !worker.parked.waiting && worker.filling == nullptr;
-    return free ? &worker.parked : nullptr;
+    return !worker.parked.waiting && !worker.filling;
 }
 
 void ChunkTurns::WakeAll()

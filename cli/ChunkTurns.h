@@ -24,12 +24,9 @@
 #include <string_view>
 #include <vector>
 
-struct ChunkWorker;
-
 // The output of a chunk converted before its turn came, kept until the turn comes.
 struct ParkedOutput
 {
-    ChunkWorker *owner = nullptr;
     std::string bytes;
     std::size_t chunk = 0;
     bool last = false;    // the file ended in the chunk,
@@ -45,7 +42,7 @@ struct ChunkWorker
     // One output of its own may wait at a time: with two, or four, eight threads on eight
     // processors took longer.
     ParkedOutput parked;
-    ParkedOutput *filling = nullptr; // &parked while its chunk's output goes there
+    bool filling = false; // the output of the chunk it converts goes to parked
 };
 
 class ChunkTurns
@@ -86,8 +83,8 @@ private:
     // The chunk whose turn it is has gone: the turn passes on, and the outputs waiting for the
     // turns after it go too, until one is not converted yet.
     bool Pass(std::size_t chunk, bool last, long long end);
-    // The worker's parked output when it may take a chunk's output, or nullptr.
-    static ParkedOutput *Free(ChunkWorker &worker);
+    // Whether the worker's parked output may take its chunk's output.
+    static bool CanPark(const ChunkWorker &worker);
     void WakeAll();
 
     const StreamConverter::Sink &sink_;
