@@ -1,7 +1,7 @@
 #include "product/ResourceFactoryUnit.h"
 
-#include "product/ScrambleKey.h"
-#include "product/StoredTexts.h"
+#include "ScrambleKey.h"
+#include "StoredTexts.h"
 
 #include <utility>
 

@@ -2,8 +2,8 @@
 // handler ends in it with the program carrying on.
 
 #include "platform/Application.h"
-#include "tests/platform/PlatformTests.h"
 #include "tests/support/GuiDriver.h"
+#include "tests/support/TestRegistry.h"
 
 #include <QtTest>
 
@@ -103,10 +103,6 @@ void TestApplication::exceptionFromAnEventHandler()
     QVERIFY(again->seen);
 }
 
-int RunApplicationTests(int argc, char **argv)
-{
-    TestApplication test;
-    return QTest::qExec(&test, argc, argv);
-}
+PALVERN_REGISTER_TEST(TestApplication)
 
 #include "tst_application.moc"

@@ -1,8 +1,8 @@
 // The arrow button alone: where its strip is, what a press there does, and its mnemonic.
 
 #include "platform/ArrowButton.h"
-#include "tests/platform/PlatformTests.h"
 #include "tests/support/GuiDriver.h"
+#include "tests/support/TestRegistry.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -105,10 +105,6 @@ void TestArrowButton::neverTakesFocus()
     QCOMPARE(QApplication::focusWidget(), edit_);
 }
 
-int RunArrowButtonTests(int argc, char **argv)
-{
-    TestArrowButton test;
-    return QTest::qExec(&test, argc, argv);
-}
+PALVERN_REGISTER_TEST(TestArrowButton)
 
 #include "tst_arrowbutton.moc"

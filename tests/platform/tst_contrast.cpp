@@ -2,7 +2,7 @@
 // itself where it is legible, otherwise the closest shade of the same hue that is.
 
 #include "platform/Contrast.h"
-#include "tests/platform/PlatformTests.h"
+#include "tests/support/TestRegistry.h"
 
 #include <QPalette>
 #include <QtTest>
@@ -119,10 +119,6 @@ void TestContrast::linkColour()
         QVERIFY(qAbs(colour.hslHue() - link.hslHue()) <= 3); // a shade of the palette's own blue
 }
 
-int RunContrastTests(int argc, char **argv)
-{
-    TestContrast test;
-    return QTest::qExec(&test, argc, argv);
-}
+PALVERN_REGISTER_TEST(TestContrast)
 
 #include "tst_contrast.moc"

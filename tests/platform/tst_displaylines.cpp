@@ -4,7 +4,7 @@
 #include "platform/DisplayLines.h"
 #include "platform/MemoEdit.h"
 #include "tests/platform/PaneTexts.h"
-#include "tests/platform/PlatformTests.h"
+#include "tests/support/TestRegistry.h"
 
 #include <QClipboard>
 #include <QtTest>
@@ -223,10 +223,6 @@ void TestDisplayLines::keysMoveOverDisplayBreaks()
     }
 }
 
-int RunDisplayLinesTests(int argc, char **argv)
-{
-    TestDisplayLines test;
-    return QTest::qExec(&test, argc, argv);
-}
+PALVERN_REGISTER_TEST(TestDisplayLines)
 
 #include "tst_displaylines.moc"

@@ -5,7 +5,7 @@
 #include "platform/DisplayLines.h"
 #include "platform/MemoEdit.h"
 #include "tests/platform/PaneTexts.h"
-#include "tests/platform/PlatformTests.h"
+#include "tests/support/TestRegistry.h"
 
 #include <QClipboard>
 #include <QMimeData>
@@ -302,10 +302,6 @@ void TestMemoEdit::altChordsTypeNothing()
     QCOMPARE(memo_->Text(), "ab" + typed + QStringLiteral("\u00e9"));
 }
 
-int RunMemoEditTests(int argc, char **argv)
-{
-    TestMemoEdit test;
-    return QTest::qExec(&test, argc, argv);
-}
+PALVERN_REGISTER_TEST(TestMemoEdit)
 
 #include "tst_memoedit.moc"

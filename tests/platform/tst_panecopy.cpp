@@ -6,7 +6,7 @@
 #include "platform/PaneCopy.h"
 #include "platform/PaneReader.h"
 #include "tests/platform/PaneTexts.h"
-#include "tests/platform/PlatformTests.h"
+#include "tests/support/TestRegistry.h"
 
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -147,10 +147,6 @@ void TestPaneCopy::partReadsBackExactly()
     QCOMPARE(QGuiApplication::clipboard()->text(), part);
 }
 
-int RunPaneCopyTests(int argc, char **argv)
-{
-    TestPaneCopy test;
-    return QTest::qExec(&test, argc, argv);
-}
+PALVERN_REGISTER_TEST(TestPaneCopy)
 
 #include "tst_panecopy.moc"

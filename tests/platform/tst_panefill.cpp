@@ -4,7 +4,7 @@
 #include "platform/DisplayLines.h"
 #include "platform/MemoEdit.h"
 #include "tests/platform/PaneTexts.h"
-#include "tests/platform/PlatformTests.h"
+#include "tests/support/TestRegistry.h"
 
 #include <QClipboard>
 #include <QScrollBar>
@@ -221,10 +221,6 @@ void TestPaneFill::copyBeforeTheFillEnds()
     QCOMPARE(QGuiApplication::clipboard()->text(), text.left(text.indexOf("line 2 ")));
 }
 
-int RunPaneFillTests(int argc, char **argv)
-{
-    TestPaneFill test;
-    return QTest::qExec(&test, argc, argv);
-}
+PALVERN_REGISTER_TEST(TestPaneFill)
 
 #include "tst_panefill.moc"

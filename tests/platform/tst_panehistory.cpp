@@ -3,7 +3,7 @@
 
 #include "platform/MemoEdit.h"
 #include "tests/platform/PaneTexts.h"
-#include "tests/platform/PlatformTests.h"
+#include "tests/support/TestRegistry.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -260,10 +260,6 @@ void TestPaneHistory::undoRightAfterTheEditShowsTheBusyCursor()
     QCOMPARE(memo_->Text(), text);
 }
 
-int RunPaneHistoryTests(int argc, char **argv)
-{
-    TestPaneHistory test;
-    return QTest::qExec(&test, argc, argv);
-}
+PALVERN_REGISTER_TEST(TestPaneHistory)
 
 #include "tst_panehistory.moc"

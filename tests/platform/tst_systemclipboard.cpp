@@ -1,7 +1,7 @@
 // The desktop clipboard behind the window: plain text in and out, all else replaced.
 
 #include "platform/Clipboard.h"
-#include "tests/platform/PlatformTests.h"
+#include "tests/support/TestRegistry.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -56,10 +56,6 @@ void TestSystemClipboard::readsOnlyPlainText()
     QCOMPARE(SystemClipboard().Text(), QString());
 }
 
-int RunSystemClipboardTests(int argc, char **argv)
-{
-    TestSystemClipboard test;
-    return QTest::qExec(&test, argc, argv);
-}
+PALVERN_REGISTER_TEST(TestSystemClipboard)
 
 #include "tst_systemclipboard.moc"

@@ -1,5 +1,5 @@
 #include "platform/Application.h"
-#include "tests/ui/UiTests.h"
+#include "tests/support/TestRegistry.h"
 
 int main(int argc, char *argv[])
 {
@@ -8,10 +8,5 @@ int main(int argc, char *argv[])
     Application::setApplicationName(QStringLiteral("palvern"));
     // The tests close their windows themselves; the application outlives them.
     Application::setQuitOnLastWindowClosed(false);
-    int failures = 0;
-    for (auto run : {RunMainFormTests, RunClipboardFlowTests, RunHelpMenuTests, RunAboutBoxTests,
-                     RunAccessibilityTests, RunKeyboardTests, RunLargeTextTests,
-                     RunStagedConversionTests, RunTextFidelityTests})
-        failures += run(argc, argv);
-    return failures == 0 ? 0 : 1;
+    return TestRegistry::RunAll(argc, argv) == 0 ? 0 : 1;
 }

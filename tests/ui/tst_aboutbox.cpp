@@ -3,8 +3,8 @@
 
 #include "platform/LinkLabel.h"
 #include "tests/support/GuiDriver.h"
+#include "tests/support/TestRegistry.h"
 #include "tests/support/UrlCatcher.h"
-#include "tests/ui/UiTests.h"
 #include "ui/AboutUnit.h"
 #include "ui/MainFormUnit.h"
 
@@ -199,10 +199,6 @@ void TestAboutBox::siteAndMailLinks()
                               ",version=" PALVERN_TEST_VERSION ")");
 }
 
-int RunAboutBoxTests(int argc, char **argv)
-{
-    TestAboutBox test;
-    return QTest::qExec(&test, argc, argv);
-}
+PALVERN_REGISTER_TEST(TestAboutBox)
 
 #include "tst_aboutbox.moc"

@@ -7,9 +7,9 @@
 
 #include "platform/LinkLabel.h"
 #include "tests/support/GuiDriver.h"
+#include "tests/support/TestRegistry.h"
 #include "tests/support/UrlCatcher.h"
 #include "tests/ui/MainWindowFixture.h"
-#include "tests/ui/UiTests.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -336,10 +336,6 @@ void TestAccessibility::linksFollowTheirPressAction()
     QCOMPARE(catcher.opened, QList<QUrl>({QUrl(opened)}));
 }
 
-int RunAccessibilityTests(int argc, char **argv)
-{
-    TestAccessibility test;
-    return QTest::qExec(&test, argc, argv);
-}
+PALVERN_REGISTER_TEST(TestAccessibility)
 
 #include "tst_accessibility.moc"

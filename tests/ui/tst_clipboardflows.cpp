@@ -3,8 +3,8 @@
 // line breaks kept on their way through.
 
 #include "tests/support/GuiDriver.h"
+#include "tests/support/TestRegistry.h"
 #include "tests/ui/MainWindowFixture.h"
-#include "tests/ui/UiTests.h"
 
 #include <QImage>
 #include <QMimeData>
@@ -317,10 +317,6 @@ void TestClipboardFlows::lineBreakStyleCarriesToClipboard()
     }
 }
 
-int RunClipboardFlowTests(int argc, char **argv)
-{
-    TestClipboardFlows test;
-    return QTest::qExec(&test, argc, argv);
-}
+PALVERN_REGISTER_TEST(TestClipboardFlows)
 
 #include "tst_clipboardflows.moc"

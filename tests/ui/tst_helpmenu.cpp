@@ -1,9 +1,9 @@
 // The site label and the Help menu: the addresses they open, and the About box shown modally.
 
 #include "tests/support/GuiDriver.h"
+#include "tests/support/TestRegistry.h"
 #include "tests/support/UrlCatcher.h"
 #include "tests/ui/MainWindowFixture.h"
-#include "tests/ui/UiTests.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -108,10 +108,6 @@ void TestHelpMenu::helpAboutShowsTheBoxModally()
     QVERIFY(!w.aboutBox.isVisible());
 }
 
-int RunHelpMenuTests(int argc, char **argv)
-{
-    TestHelpMenu test;
-    return QTest::qExec(&test, argc, argv);
-}
+PALVERN_REGISTER_TEST(TestHelpMenu)
 
 #include "tst_helpmenu.moc"

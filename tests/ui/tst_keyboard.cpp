@@ -2,8 +2,8 @@
 // pasting and leaving without the mouse, and the main menu's mnemonics.
 
 #include "tests/support/GuiDriver.h"
+#include "tests/support/TestRegistry.h"
 #include "tests/ui/MainWindowFixture.h"
-#include "tests/ui/UiTests.h"
 
 #include <QMenuBar>
 #include <QPushButton>
@@ -158,10 +158,6 @@ void TestKeyboard::f10OpensTheMenuBar()
     QCOMPARE(pane->toPlainText(), "x");
 }
 
-int RunKeyboardTests(int argc, char **argv)
-{
-    TestKeyboard test;
-    return QTest::qExec(&test, argc, argv);
-}
+PALVERN_REGISTER_TEST(TestKeyboard)
 
 #include "tst_keyboard.moc"

@@ -4,8 +4,8 @@
 
 #include "platform/DisplayLines.h"
 #include "tests/support/GuiDriver.h"
+#include "tests/support/TestRegistry.h"
 #include "tests/ui/MainWindowFixture.h"
-#include "tests/ui/UiTests.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -177,10 +177,6 @@ void TestLargeTexts::progressShowsForLargeFillsOnly()
     QCOMPARE(frame->Caption(), "Output text :");
 }
 
-int RunLargeTextTests(int argc, char **argv)
-{
-    TestLargeTexts test;
-    return QTest::qExec(&test, argc, argv);
-}
+PALVERN_REGISTER_TEST(TestLargeTexts)
 
 #include "tst_largetexts.moc"

@@ -4,8 +4,8 @@
 #include "platform/Splitter.h"
 #include "product/ProgramIdentity.h"
 #include "tests/support/GuiDriver.h"
+#include "tests/support/TestRegistry.h"
 #include "tests/ui/MainWindowFixture.h"
-#include "tests/ui/UiTests.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -448,10 +448,6 @@ void TestMainForm::exitClosesTheWindow()
     QVERIFY(!w.window.isVisible());
 }
 
-int RunMainFormTests(int argc, char **argv)
-{
-    TestMainForm test;
-    return QTest::qExec(&test, argc, argv);
-}
+PALVERN_REGISTER_TEST(TestMainForm)
 
 #include "tst_mainform.moc"

@@ -5,7 +5,7 @@
 #include "platform/MemoEdit.h"
 #include "platform/PaneReader.h"
 #include "tests/support/FivePassOracle.h"
-#include "tests/ui/UiTests.h"
+#include "tests/support/TestRegistry.h"
 #include "ui/StagedConversion.h"
 
 #include <QtTest>
@@ -108,10 +108,6 @@ void TestStagedConversion::sourceEditedMeanwhile()
              QString::fromStdU16String(FivePassOracle::Escape((text + "<").toStdU16String())));
 }
 
-int RunStagedConversionTests(int argc, char **argv)
-{
-    TestStagedConversion test;
-    return QTest::qExec(&test, argc, argv);
-}
+PALVERN_REGISTER_TEST(TestStagedConversion)
 
 #include "tst_stagedconversion.moc"

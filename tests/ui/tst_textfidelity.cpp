@@ -4,8 +4,8 @@
 
 #include "tests/support/FivePassOracle.h"
 #include "tests/support/GuiDriver.h"
+#include "tests/support/TestRegistry.h"
 #include "tests/ui/MainWindowFixture.h"
-#include "tests/ui/UiTests.h"
 
 #include <QtTest>
 
@@ -140,10 +140,6 @@ void TestTextFidelity::largeTexts()
     QVERIFY(w.source()->Text() == text);
 }
 
-int RunTextFidelityTests(int argc, char **argv)
-{
-    TestTextFidelity test;
-    return QTest::qExec(&test, argc, argv);
-}
+PALVERN_REGISTER_TEST(TestTextFidelity)
 
 #include "tst_textfidelity.moc"
