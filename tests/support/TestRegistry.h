@@ -13,8 +13,9 @@ using Run = int (*)(int argc, char **argv);
 // Registers a test class by name; returns true, for a static initialiser.
 bool Add(const char *name, Run run);
 
-// Runs every registered class with the program's arguments; returns the number of classes with
-// a failure.
+// Runs every registered class with the program's arguments, or only the class that the first
+// argument names (tst_ui TestMainForm splitterDrag); returns the number of classes with a
+// failure.
 int RunAll(int argc, char **argv);
 
 } // namespace TestRegistry
