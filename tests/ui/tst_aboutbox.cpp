@@ -81,7 +81,10 @@ void TestAboutBox::showsTheProductAsDesigned()
         frame = box.findChild<QFrame *>("Panel1")->geometry();
         auto *ok = box.findChild<QPushButton *>("OKButton");
         button = ok->geometry();
-        isDefault = ok->isDefault() && QApplication::focusWidget() == ok;
+        // The box shows before its window is activated and gives the button the focus.
+        isDefault =
+            ok->isDefault() &&
+            QTest::qWaitFor([ok] { return QApplication::focusWidget() == ok; }, kWindowUpMs);
         auto *programIcon = box.findChild<QLabel *>("ProgramIcon");
         icon = programIcon->geometry();
         iconSize = programIcon->pixmap().size();
