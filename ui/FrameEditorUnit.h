@@ -6,7 +6,7 @@
 #include <chrono>
 #include <memory>
 
-class MemoEdit;
+class PaneEdit;
 
 namespace Ui {
 class TFrameEditor;
@@ -27,7 +27,7 @@ public:
     QString Caption() const;
     void setCaption(const QString &caption);
 
-    MemoEdit *memEdit() const;
+    PaneEdit *memEdit() const;
 
     // How long a fill runs before its progress shows.
     void SetProgressDelay(std::chrono::milliseconds delay);

@@ -1,8 +1,8 @@
 #include "tests/l10n/WindowTexts.h"
 
 #include "platform/Application.h"
-#include "platform/ArrowButton.h"
-#include "platform/MemoEdit.h"
+#include "platform/pane/PaneEdit.h"
+#include "platform/widgets/ArrowButton.h"
 #include "ui/AboutUnit.h"
 #include "ui/FrameEditorUnit.h"
 #include "ui/MainFormUnit.h"

@@ -2,7 +2,7 @@
 // replacing a running fill, the user's paste of a large text, and the progress in the caption
 // strip.
 
-#include "platform/DisplayLines.h"
+#include "platform/pane/PaneDisplayLines.h"
 #include "tests/support/GuiDriver.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/ui/MainWindowFixture.h"
@@ -126,7 +126,7 @@ void TestLargeTexts::lineBreakAtAPieceEnd()
     ClickMainPart(w.button("btnEscape"));
     QTRY_VERIFY(!w.output()->Filling());
     // Both lines in display lines, and no empty line between them.
-    const int max = int(DisplayLines::MaxLength);
+    const int max = int(PaneDisplayLines::MaxLength);
     QCOMPARE(w.output()->document()->blockCount(), (xs + max - 1) / max + (ys + max - 1) / max);
     // An edit makes the pane read its document back.
     w.output()->moveCursor(QTextCursor::End);
