@@ -1,5 +1,8 @@
 #include "PaneDisplayLines.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -132,6 +135,71 @@ QString Read(const QTextDocument &document, int from, int to, QStringView styleB
         }
         out += breaks[format];
         at = separator + 1;
+    }
+}
+
+bool MoveOver(QTextCursor &cursor, const QKeyEvent &event)
+{
+    const auto mode = [&](QKeySequence::StandardKey select) {
+        return event.matches(select) ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    };
+    if (event.matches(QKeySequence::MoveToEndOfLine) ||
+        event.matches(QKeySequence::SelectEndOfLine)) {
+        const auto how = mode(QKeySequence::SelectEndOfLine);
+        cursor.movePosition(QTextCursor::EndOfLine, how);
+        while (cursor.atBlockEnd() && Continues(cursor.block().next())) {
+            cursor.movePosition(QTextCursor::NextBlock, how);
+            cursor.movePosition(QTextCursor::EndOfLine, how);
+        }
+        return true;
+    }
+    if (event.matches(QKeySequence::MoveToStartOfLine) ||
+        event.matches(QKeySequence::SelectStartOfLine)) {
+        const auto how = mode(QKeySequence::SelectStartOfLine);
+        cursor.movePosition(QTextCursor::StartOfLine, how);
+        while (cursor.atBlockStart() && Continues(cursor.block())) {
+            cursor.movePosition(QTextCursor::PreviousBlock, how);
+            cursor.movePosition(QTextCursor::EndOfBlock, how);
+            cursor.movePosition(QTextCursor::StartOfLine, how);
+        }
+        return true;
+    }
+    if ((event.matches(QKeySequence::MoveToNextChar) && !cursor.hasSelection()) ||
+        event.matches(QKeySequence::SelectNextChar)) {
+        if (!cursor.atBlockEnd() || !Continues(cursor.block().next()))
+            return false;
+        cursor.movePosition(QTextCursor::NextCharacter, mode(QKeySequence::SelectNextChar), 2);
+        return true;
+    }
+    if ((event.matches(QKeySequence::MoveToPreviousChar) && !cursor.hasSelection()) ||
+        event.matches(QKeySequence::SelectPreviousChar)) {
+        if (!cursor.atBlockStart() || !Continues(cursor.block()))
+            return false;
+        cursor.movePosition(QTextCursor::PreviousCharacter, mode(QKeySequence::SelectPreviousChar),
+                            2);
+        return true;
+    }
+    return false;
+}
+
+void PaintBreaks(QPainter &painter, const QTextBlock &first, const QPointF &offset, qreal bottom)
+{
+    // A small arrow just after the end of the display line, on its last line as laid out.
+    // The blocks lie one below the other, each as high as the document's layout makes it.
+    const QString mark = QStringLiteral("\u21a9");
+    QPointF top = offset;
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        const QRectF box =
+            block.document()->documentLayout()->blockBoundingRect(block).translated(top);
+        if (box.top() > bottom)
+            break;
+        top.ry() += box.height();
+        if (!Continues(block.next()) || !block.layout() || block.layout()->lineCount() == 0)
+            continue;
+        const QTextLine line = block.layout()->lineAt(block.layout()->lineCount() - 1);
+        const QPointF at = box.topLeft() + block.layout()->position() +
+                           QPointF(line.naturalTextWidth() + 3, line.y() + line.ascent());
+        painter.drawText(at, mark);
     }
 }
 

@@ -3,6 +3,9 @@
 #include <QStringView>
 #include <QTextCharFormat>
 
+class QKeyEvent;
+class QPainter;
+class QPointF;
 class QTextBlock;
 class QTextCursor;
 class QTextDocument;
@@ -49,6 +52,16 @@ Break BreakAt(QStringView text, qsizetype at, qsizetype *length);
 // blocks that are separate lines (styleBreak for an unmarked block) and nothing between
 // display lines of one line.
 QString Read(const QTextDocument &document, int from, int to, QStringView styleBreak);
+
+// Moves the cursor for a key that moves over lines, where display lines are no lines of the
+// text: Home and End go to the start and end of the line they belong to, and an arrow key steps
+// over a display break as over nothing. Returns false, leaving the cursor alone, for any other
+// key and where nothing of the kind is in the way.
+bool MoveOver(QTextCursor &cursor, const QKeyEvent &event);
+
+// Paints a small mark after each display line that the next one continues, with the painter's
+// pen: from the block first, whose top left is at offset, down to bottom.
+void PaintBreaks(QPainter &painter, const QTextBlock &first, const QPointF &offset, qreal bottom);
 
 // Inserts text at a cursor, piece by piece: each line break of the text starts a block marked
 // with that break, and a line that grows past MaxLength continues in display blocks. Pieces may

@@ -1,53 +1,29 @@
 #include "platform/pane/PaneEdit.h"
 
+#include "PaneContent.h"
 #include "PaneCopy.h"
 #include "PaneDisplayLines.h"
 #include "PaneFiller.h"
+#include "PaneHistory.h"
+#include "PaneThresholds.h"
 #include "PaneTypingKeys.h"
+#include "PaneUndo.h"
+#include "PaneWholeText.h"
 #include "platform/pane/PaneReader.h"
-#include "platform/pane/PaneText.h"
 #include "platform/widgets/BusyCursor.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
-
-#include <optional>
-
-namespace {
-
-// A text that is whole from the start.
-class WholeText : public PaneText
-{
-public:
-    explicit WholeText(QString text)
-        : text_(std::move(text))
-    {}
-
-    qsizetype MakeUpTo(qsizetype) override { return text_.size(); }
-    QStringView Made() const override { return text_; }
-    bool Complete() const override { return true; }
-    qsizetype SizeHint() const override { return text_.size(); }
-    qsizetype Characters() override
-    {
-        if (characters_ < 0)
-            characters_ = text_.size() - SurrogatePairs(text_);
-        return characters_;
-    }
-
-protected:
-    QString WholeMade() override { return text_; }
-
-private:
-    const QString text_;
-    qsizetype characters_ = -1;
-};
-
-} // namespace
 
 PaneEdit::PaneEdit(QWidget *parent)
     : QPlainTextEdit(parent)
     , history_(std::make_unique<PaneHistory>(this))
+    , content_(std::make_unique<PaneContent>(*this, *history_))
+    , undo_(std::make_unique<PaneUndo>(*this, *history_, *content_))
 {
     // Keep the selection as visible when the focus is elsewhere as when it is here.
     QPalette colours = palette();
@@ -55,93 +31,110 @@ PaneEdit::PaneEdit(QWidget *parent)
         colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
     setPalette(colours);
 
-    Follow(history_->Current());
-    connect(history_.get(), &PaneHistory::Made, this, &PaneEdit::Follow);
-    connect(history_.get(), &PaneHistory::Dropping, this, &PaneEdit::KeepReadersOf);
+    // Each version's document and fill speak for the pane while it is the one shown.
+    const auto follow = [this](PaneHistory::Version &version) {
+        const auto shown = [this, at = &version] {
+            return &history_->Current() == at;
+        };
+        connect(version.document, &QTextDocument::contentsChanged, this, [this, shown] {
+            if (shown())
+                DocumentChanged();
+        });
+        // A new edit of the user's: what redo would have shown is gone.
+        connect(version.document, &QTextDocument::undoCommandAdded, this, [this, shown] {
+            if (shown())
+                history_->DropLater();
+        });
+        PaneFiller *filler = version.filler.get();
+        connect(filler, &PaneFiller::FillingChanged, this, [this, shown](bool filling) {
+            if (shown())
+                emit FillingChanged(filling);
+        });
+        connect(filler, &PaneFiller::Progressed, this,
+                [this, shown](qsizetype done, qsizetype total, qsizetype characters) {
+                    if (shown())
+                        emit FillProgressed(done, total, characters);
+                });
+        connect(filler, &PaneFiller::PieceInserted, this, [this, shown](int position) {
+            if (shown())
+                RepaintFrom(position);
+        });
+    };
+    follow(history_->Current());
+    connect(history_.get(), &PaneHistory::Made, this, follow);
+    connect(history_.get(), &PaneHistory::Dropping, this,
+            [this](const QTextDocument *document) { content_->KeepReadersOf(document); });
     connect(history_.get(), &PaneHistory::Switched, this, [this] {
         emit FillingChanged(Filling());
         viewport()->update();
     });
 }
 
-PaneEdit::~PaneEdit()
-{
-    // What is still to be read goes with the documents.
-    for (const QPointer<PaneReader> &reader : readers_)
-        if (reader)
-            reader->Keep();
-}
-
-PaneFiller &PaneEdit::Filler() const
-{
-    return *history_->Current().filler;
-}
-
-std::shared_ptr<PaneText> &PaneEdit::Held() const
-{
-    return history_->Current().held;
-}
+// What is still to be read goes with the documents (~PaneContent), before the history drops them.
+PaneEdit::~PaneEdit() = default;
 
 QString PaneEdit::Text() const
 {
-    if (Held())
-        return Held()->Whole();
-    return Read(0, document()->characterCount() - 1, true);
+    return content_->Text();
 }
 
 std::unique_ptr<PaneReader> PaneEdit::ReadText() const
 {
-    const int end = document()->characterCount() - 1;
-    if (Held() || Filling() || end <= BusyLength)
-        return std::make_unique<PaneReader>(Text());
-    return std::unique_ptr<PaneReader>(Reader(0, end));
-}
-
-PaneReader *PaneEdit::Reader(int from, int to) const
-{
-    auto *reader = new PaneReader(document(), from, to, LineBreak());
-    std::erase_if(readers_, [](const QPointer<PaneReader> &kept) { return !kept; });
-    readers_.emplace_back(reader);
-    return reader;
-}
-
-QString PaneEdit::Read(int from, int to, bool whole) const
-{
-    // The rest of a running fill is part of the text where it is to go in: inside the part, or
-    // at either end of the whole.
-    const int at = Filler().Position();
-    if (Filling() && (whole ? from <= at && at <= to : from < at && at < to)) {
-        QString text = PaneDisplayLines::Read(*document(), from, at, LineBreak());
-        text += Filler().Rest();
-        text += PaneDisplayLines::Read(*document(), at, to, LineBreak());
-        return text;
-    }
-    return PaneDisplayLines::Read(*document(), from, to, LineBreak());
+    return content_->ReadText();
 }
 
 void PaneEdit::SetText(const QString &text)
 {
-    SetText(std::make_shared<WholeText>(text));
-    NoteLineBreakStyle(text);
+    SetText(std::make_shared<PaneWholeText>(text));
+    content_->NoteLineBreakStyle(text);
 }
 
 void PaneEdit::SetText(std::shared_ptr<PaneText> text)
 {
-    KeepReadersOf(document());
+    content_->KeepReadersOf(document());
     putting_ = true;
     // Clears the document, the undo history and the scroll position.
-    history_->DropOthers();
-    history_->Current().joinedSteps = 0;
+    undo_->Forget();
     setPlainText(QString());
-    Filler().Start(text);
+    content_->Filler().Start(text);
     setTextCursor(QTextCursor(document()));
     putting_ = false;
-    Held() = std::move(text);
+    content_->Hold(std::move(text));
+}
+
+bool PaneEdit::UsesCrlf() const
+{
+    return content_->UsesCrlf();
+}
+
+void PaneEdit::SetUsesCrlf(bool crlf)
+{
+    content_->SetUsesCrlf(crlf);
 }
 
 bool PaneEdit::Filling() const
 {
-    return Filler().Filling();
+    return content_->Filling();
+}
+
+void PaneEdit::Undo()
+{
+    undo_->Undo();
+}
+
+void PaneEdit::Redo()
+{
+    undo_->Redo();
+}
+
+bool PaneEdit::CanUndo() const
+{
+    return undo_->CanUndo();
+}
+
+bool PaneEdit::CanRedo() const
+{
+    return undo_->CanRedo();
 }
 
 QMimeData *PaneEdit::createMimeDataFromSelection() const
@@ -149,15 +142,15 @@ QMimeData *PaneEdit::createMimeDataFromSelection() const
     const QTextCursor cursor = textCursor();
     const int from = cursor.selectionStart();
     const int to = cursor.selectionEnd();
-    if (to - from > BusyLength && !Filling() && !(SelectsEverything() && Held())) {
+    const bool everything = content_->SelectsEverything();
+    if (to - from > PaneThresholds::PiecewiseRead && !Filling() &&
+        !(everything && content_->Held())) {
         // A large part is read from the event loop, or when it is asked for.
-        return new PaneCopy(Reader(from, to));
+        return new PaneCopy(content_->Reader(from, to));
     }
     auto *data = new QMimeData;
-    std::optional<BusyCursor> busy;
-    if (to - from > BusyLength)
-        busy.emplace();
-    data->setText(SelectsEverything() ? Text() : Read(from, to, false));
+    const BusyCursor busy(to - from > PaneThresholds::BusyLength);
+    data->setText(everything ? Text() : content_->Read(from, to, false));
     return data;
 }
 
@@ -175,13 +168,13 @@ void PaneEdit::insertFromMimeData(const QMimeData *source)
     }
     if (text.isEmpty())
         return;
-    const bool replacesEverything = SelectsEverything();
-    if (Branches(text.size())) {
-        NoteLineBreakStyle(text);
-        Branch();
-        auto whole = std::make_shared<WholeText>(std::move(text));
-        if (whole->SizeHint() > UndoableInsert) {
-            Filler().Start(whole, textCursor().position());
+    const bool replacesEverything = content_->SelectsEverything();
+    if (undo_->Branches(text.size())) {
+        content_->NoteLineBreakStyle(text);
+        undo_->Branch();
+        auto whole = std::make_shared<PaneWholeText>(std::move(text));
+        if (whole->SizeHint() > PaneThresholds::StagedInsert) {
+            content_->Filler().Start(whole, textCursor().position());
         } else {
             // The text is the first edit of the new version; undo takes it back with it.
             QTextCursor cursor = textCursor();
@@ -189,31 +182,32 @@ void PaneEdit::insertFromMimeData(const QMimeData *source)
             PaneDisplayLines::Inserter(cursor).Insert(cursor, whole->Made());
             cursor.endEditBlock();
             setTextCursor(cursor);
-            history_->Current().joinedSteps = document()->availableUndoSteps();
+            undo_->JoinEdits();
         }
         if (replacesEverything)
-            Held() = whole;
+            content_->Hold(whole);
         ensureCursorVisible();
         return;
     }
     PrepareEdit();
     QTextCursor cursor = textCursor();
-    NoteLineBreakStyle(text);
-    if (text.size() > UndoableInsert) {
+    content_->NoteLineBreakStyle(text);
+    if (text.size() > PaneThresholds::StagedInsert) {
         // A large text goes in where the user put it in stages, as one edit to undo. A fill
         // still running goes in whole first: there is one at a time.
         if (Filling()) {
             const BusyCursor busy;
-            FinishFill();
+            content_->FinishFill();
             cursor = textCursor();
         }
-        Held().reset();
+        content_->Hold(nullptr);
         const bool removes = cursor.hasSelection();
         cursor.beginEditBlock();
         cursor.removeSelectedText();
         cursor.endEditBlock();
         setTextCursor(cursor);
-        Filler().StartAt(cursor.position(), std::make_shared<WholeText>(std::move(text)), removes);
+        content_->Filler().StartAt(cursor.position(),
+                                   std::make_shared<PaneWholeText>(std::move(text)), removes);
         return;
     }
     cursor.beginEditBlock();
@@ -223,7 +217,7 @@ void PaneEdit::insertFromMimeData(const QMimeData *source)
     setTextCursor(cursor);
     ensureCursorVisible();
     if (replacesEverything)
-        Held() = std::make_shared<WholeText>(text);
+        content_->Hold(std::make_shared<PaneWholeText>(text));
 }
 
 void PaneEdit::keyPressEvent(QKeyEvent *event)
@@ -242,7 +236,7 @@ void PaneEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (PaneTypingKeys::Edits(*event) && !isReadOnly() && event != QKeySequence::Paste &&
-        textCursor().hasSelection() && Branches(0)) {
+        textCursor().hasSelection() && undo_->Branches(0)) {
         if (event == QKeySequence::Cut || event == QKeySequence::Delete ||
             event == QKeySequence::DeleteStartOfWord || event == QKeySequence::DeleteEndOfWord ||
             PaneTypingKeys::IsBackspace(*event)) {
@@ -250,9 +244,9 @@ void PaneEdit::keyPressEvent(QKeyEvent *event)
             return;
         }
         // Anything typed over the selection is the first edit of a version of its own.
-        Branch();
+        undo_->Branch();
         EditKey(event);
-        history_->Current().joinedSteps = document()->availableUndoSteps();
+        undo_->JoinEdits();
         return;
     }
     // A paste is prepared for where it arrives (insertFromMimeData).
@@ -268,8 +262,8 @@ void PaneEdit::EditKey(QKeyEvent *event)
         event == QKeySequence::InsertLineSeparator) {
         // A line break the user types starts a line of its own, also inside a display line,
         // and is written in the pane's style.
-        PaneDisplayLines::StartBlock(cursor, crlf_ ? PaneDisplayLines::Break::CrLf
-                                                   : PaneDisplayLines::Break::LineFeed);
+        PaneDisplayLines::StartBlock(cursor, UsesCrlf() ? PaneDisplayLines::Break::CrLf
+                                                        : PaneDisplayLines::Break::LineFeed);
         setTextCursor(cursor);
         ensureCursorVisible();
         return;
@@ -284,23 +278,26 @@ void PaneEdit::EditKey(QKeyEvent *event)
                  PaneDisplayLines::Continues(cursor.block().next()))
             moveCursor(QTextCursor::NextCharacter);
     }
-    if (MovesOverDisplayLines(event))
+    QTextCursor moved = textCursor();
+    if (PaneDisplayLines::MoveOver(moved, *event)) {
+        setTextCursor(moved);
+        ensureCursorVisible();
         return;
+    }
     // Edits of a large selection take a while on a large text.
-    std::optional<BusyCursor> busy;
-    if (cursor.selectionEnd() - cursor.selectionStart() > BusyLength &&
-        PaneTypingKeys::Edits(*event))
-        busy.emplace();
+    const BusyCursor busy(cursor.selectionEnd() - cursor.selectionStart() >
+                              PaneThresholds::BusyLength &&
+                          PaneTypingKeys::Edits(*event));
     QPlainTextEdit::keyPressEvent(event);
 }
 
 void PaneEdit::inputMethodEvent(QInputMethodEvent *event)
 {
     if (!event->commitString().isEmpty()) {
-        if (textCursor().hasSelection() && Branches(event->commitString().size())) {
-            Branch();
+        if (textCursor().hasSelection() && undo_->Branches(event->commitString().size())) {
+            undo_->Branch();
             QPlainTextEdit::inputMethodEvent(event);
-            history_->Current().joinedSteps = document()->availableUndoSteps();
+            undo_->JoinEdits();
             return;
         }
         PrepareEdit();
@@ -308,71 +305,87 @@ void PaneEdit::inputMethodEvent(QInputMethodEvent *event)
     QPlainTextEdit::inputMethodEvent(event);
 }
 
-bool PaneEdit::SelectsEverything() const
+void PaneEdit::DeleteSelection(bool cut)
 {
-    // An empty edit counts: a paste into it replaces everything.
-    const QTextCursor cursor = textCursor();
-    return cursor.selectionStart() == 0 &&
-           cursor.selectionEnd() == document()->characterCount() - 1;
+    if (cut)
+        copy();
+    if (undo_->Branches(0)) {
+        // What is left is a version of its own.
+        undo_->Branch();
+        ensureCursorVisible();
+        return;
+    }
+    PrepareEdit();
+    QTextCursor cursor = textCursor();
+    const BusyCursor busy(cursor.selectionEnd() - cursor.selectionStart() >
+                          PaneThresholds::BusyLength);
+    cursor.removeSelectedText();
+    setTextCursor(cursor);
 }
 
 void PaneEdit::PrepareEdit()
 {
-    KeepReadersOf(document());
+    content_->KeepReadersOf(document());
     history_->DropLater();
     // An edit of everything there is replaces what is still to come too; any other edit goes
     // in where the user makes it, and the fill goes on around it.
-    if (Filling() && textCursor().hasSelection() && SelectsEverything())
-        Filler().Stop();
+    if (Filling() && textCursor().hasSelection() && content_->SelectsEverything())
+        content_->Filler().Stop();
 }
 
-void PaneEdit::FinishFill()
+void PaneEdit::DocumentChanged()
 {
-    if (!Filling())
+    if (putting_ || content_->Filler().Inserting())
         return;
-    // Select All during a fill selected what was there; it meant the whole text.
-    const bool everything = textCursor().hasSelection() && SelectsEverything();
-    Filler().Finish();
-    if (everything)
-        selectAll();
+    content_->Hold(nullptr);
 }
 
-void PaneEdit::NoteLineBreakStyle(const QString &text)
+void PaneEdit::contextMenuEvent(QContextMenuEvent *event)
 {
-    // The first line break decides: CRLF, or LF for a lone line feed.
-    const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'));
-    if (lineFeed >= 0)
-        crlf_ = lineFeed > 0 && text.at(lineFeed - 1) == QLatin1Char('\r');
-}
-
-QString PaneEdit::LineBreak() const
-{
-    return crlf_ ? QStringLiteral("\r\n") : QStringLiteral("\n");
-}
-
-void PaneEdit::KeepReadersOf(const QTextDocument *document) const
-{
-    // What still reads the document takes the rest now, before the document changes or goes.
-    std::optional<BusyCursor> busy;
-    for (const QPointer<PaneReader> &reader : readers_) {
-        if (reader && reader->Reading() == document) {
-            if (!busy)
-                busy.emplace();
-            reader->Keep();
-        }
-    }
+    // The menu's Cut, Delete and Select All act on the whole text.
+    content_->FinishFill();
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+    // Its undo and redo are the pane's, and so are its cut and delete of a large selection.
+    const auto replace = [&](const char *name, bool enabled, auto slot) {
+        QAction *standard = menu->findChild<QAction *>(QLatin1String(name));
+        if (!standard)
+            return;
+        auto *action = new QAction(standard->icon(), standard->text(), menu.get());
+        action->setObjectName(standard->objectName());
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, slot);
+        menu->insertAction(standard, action);
+        delete standard;
+    };
+    const bool editable = !isReadOnly();
+    replace("edit-undo", editable && CanUndo(), &PaneEdit::Undo);
+    replace("edit-redo", editable && CanRedo(), &PaneEdit::Redo);
+    const bool selection = editable && textCursor().hasSelection();
+    replace("edit-cut", selection, [this] { DeleteSelection(true); });
+    replace("edit-delete", selection, [this] { DeleteSelection(false); });
+    menu->exec(event->globalPos());
 }
 
 void PaneEdit::dropEvent(QDropEvent *event)
 {
     // A drag within the pane takes its text out of the document first.
-    KeepReadersOf(document());
+    content_->KeepReadersOf(document());
     QPlainTextEdit::dropEvent(event);
 }
 
-void PaneEdit::DocumentChanged()
+void PaneEdit::paintEvent(QPaintEvent *event)
 {
-    if (putting_ || Filler().Inserting())
-        return;
-    Held().reset();
+    QPlainTextEdit::paintEvent(event);
+    // The marks of the display breaks, quiet beside the text.
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    PaneDisplayLines::PaintBreaks(painter, firstVisibleBlock(), contentOffset(),
+                                  viewport()->height());
+}
+
+void PaneEdit::RepaintFrom(int position)
+{
+    const QTextBlock last = cursorForPosition(viewport()->rect().bottomRight()).block();
+    if (position <= last.position() + last.length())
+        viewport()->update();
 }

@@ -1,16 +1,14 @@
 #pragma once
 
-#include "PaneHistory.h"
-
 #include <QPlainTextEdit>
-#include <QPointer>
 
 #include <memory>
-#include <vector>
 
-class PaneText;
-class PaneFiller;
+class PaneContent;
+class PaneHistory;
 class PaneReader;
+class PaneText;
+class PaneUndo;
 
 // A multi-line plain text edit that gives back exactly the text put into it, and stays quick
 // on texts of any size.
@@ -51,8 +49,8 @@ public:
     // fill needs it, or whole when it is asked for. The line-break style stays as it is.
     void SetText(std::shared_ptr<PaneText> text);
 
-    bool UsesCrlf() const { return crlf_; }
-    void SetUsesCrlf(bool crlf) { crlf_ = crlf; }
+    bool UsesCrlf() const;
+    void SetUsesCrlf(bool crlf);
 
     // Whether part of the text is still to go into the document.
     bool Filling() const;
@@ -78,39 +76,17 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // Texts up to this size go in at once; larger ones fill in stages.
-    static constexpr qsizetype UndoableInsert = 64 * 1024;
-    // From this size on, what Qt does to a text in one go shows the busy cursor.
-    static constexpr int BusyLength = 256 * 1024;
-
-    PaneFiller &Filler() const;
-    std::shared_ptr<PaneText> &Held() const;
-    void Follow(PaneHistory::Version &version);
     void EditKey(QKeyEvent *event);
-    bool Branches(qsizetype inserted) const;
-    void Branch();
     void DeleteSelection(bool cut);
-    // Qt's own undo or redo of the document shown, steps times.
-    void StepDocument(bool redo, int steps);
-    PaneReader *Reader(int from, int to) const;
-    void KeepReadersOf(const QTextDocument *document) const;
-    bool MovesOverDisplayLines(QKeyEvent *event);
-    QString Read(int from, int to, bool whole) const;
-    bool SelectsEverything() const;
     void PrepareEdit();
-    void FinishFill();
-    void NoteLineBreakStyle(const QString &text);
-    QString LineBreak() const;
     void DocumentChanged();
     void RepaintFrom(int position);
-    void PaintDisplayBreaks();
 
     // The versions of the text, each with its fill and the text last put in (none after an
-    // edit).
-    std::unique_ptr<PaneHistory> history_;
-    // What still reads the document in pieces: copies, conversions (PaneReader).
-    mutable std::vector<QPointer<PaneReader>> readers_;
+    // edit); what the text is made of now; and undo and redo over both.
+    const std::unique_ptr<PaneHistory> history_;
+    const std::unique_ptr<PaneContent> content_;
+    const std::unique_ptr<PaneUndo> undo_;
 
     bool putting_ = false;
-    bool crlf_ = false;
 };

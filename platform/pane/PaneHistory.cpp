@@ -10,8 +10,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
-#include <optional>
-
 namespace {
 
 // The versions that undo can go back to hold at most about this many characters between them
@@ -19,8 +17,8 @@ namespace {
 constexpr qsizetype KeptCharacters = 64 * 1024 * 1024;
 // The time a turn of the event loop spends making the blocks of the versions not shown ready.
 constexpr qint64 WarmNanoseconds = 4 * 1000 * 1000;
-// Showing a version with more blocks than this still without a text layout takes long enough
-// (about a microsecond a block) for the busy cursor.
+// Showing a version with more blocks than this still without a text layout takes long enough for
+// the busy cursor (docs/design/pane.md).
 constexpr int ColdBlocks = 64 * 1024;
 
 } // namespace
@@ -137,9 +135,7 @@ void PaneHistory::Show(std::unique_ptr<Version> version,
     current_ = std::move(version);
 
     QTextDocument *document = current_->document;
-    std::optional<BusyCursor> busy;
-    if (document->blockCount() - current_->warmBlocks > ColdBlocks)
-        busy.emplace();
+    const BusyCursor busy(document->blockCount() - current_->warmBlocks > ColdBlocks);
     pane_->setDocument(document);
     const int end = document->characterCount() - 1;
     QTextCursor restored(document);

@@ -3,12 +3,15 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-BusyCursor::BusyCursor()
+BusyCursor::BusyCursor(bool shown)
+    : shown_(shown)
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (shown_)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 BusyCursor::~BusyCursor()
 {
-    QGuiApplication::restoreOverrideCursor();
+    if (shown_)
+        QGuiApplication::restoreOverrideCursor();
 }
