@@ -73,12 +73,12 @@ inline int Position(const QTextBlock &block, int column)
 // A pane shown and active, as the user has it.
 inline std::unique_ptr<PaneEdit> ShownPane()
 {
-    auto memo = std::make_unique<PaneEdit>();
-    memo->show();
-    memo->activateWindow();
-    if (!QTest::qWaitForWindowActive(memo.get()))
+    auto pane = std::make_unique<PaneEdit>();
+    pane->show();
+    pane->activateWindow();
+    if (!QTest::qWaitForWindowActive(pane.get()))
         return nullptr;
-    return memo;
+    return pane;
 }
 
 } // namespace PaneTexts

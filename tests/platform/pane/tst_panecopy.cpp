@@ -19,8 +19,8 @@ class TestPaneCopy : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { QVERIFY((memo_ = ShownPane())); }
-    void cleanup() { memo_.reset(); }
+    void init() { QVERIFY((pane_ = ShownPane())); }
+    void cleanup() { pane_.reset(); }
 
     void copyKeepsItsText_data();
     void copyKeepsItsText();
@@ -28,7 +28,7 @@ private slots:
     void partReadsBackExactly();
 
 private:
-    std::unique_ptr<PaneEdit> memo_;
+    std::unique_ptr<PaneEdit> pane_;
 };
 
 void TestPaneCopy::copyKeepsItsText_data()
@@ -52,58 +52,58 @@ void TestPaneCopy::copyKeepsItsText()
     // An edited text, so that the copy has to read the document.
     const QString text =
         MixedBreaks() + "\n" + LongLine(5000) + "\r\n" + ManyLines(600 * 1000) + "end";
-    memo_->SetText(text);
-    QTRY_VERIFY(!memo_->Filling());
-    QTest::keyClick(memo_.get(), Qt::Key_P);
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
+    QTest::keyClick(pane_.get(), Qt::Key_P);
     const QString copied = "p" + text;
-    QTest::keyClick(memo_.get(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(memo_.get(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pane_.get(), Qt::Key_C, Qt::ControlModifier);
     if (readMeanwhile)
         QTest::qWait(20);
     // At the start, so that whatever changes moves all of the copied part.
-    memo_->moveCursor(QTextCursor::Start);
+    pane_->moveCursor(QTextCursor::Start);
 
     QString expected = copied;
     if (action == "type") {
-        QTest::keyClicks(memo_.get(), "q");
+        QTest::keyClicks(pane_.get(), "q");
         expected.prepend("q");
     } else if (action == "Delete") {
-        QTest::keyClick(memo_.get(), Qt::Key_Delete);
+        QTest::keyClick(pane_.get(), Qt::Key_Delete);
         expected.remove(0, 1);
     } else if (action == "Enter") {
-        QTest::keyClick(memo_.get(), Qt::Key_Return);
+        QTest::keyClick(pane_.get(), Qt::Key_Return);
         expected.prepend("\r\n");
     } else if (action == "paste") {
-        QTest::keyClick(memo_.get(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(pane_.get(), Qt::Key_V, Qt::ControlModifier);
         expected += copied;
     } else if (action == "undo") {
-        QTest::keyClick(memo_.get(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
         expected = text;
     } else if (action == "input method") {
         QInputMethodEvent event;
         event.setCommitString(QStringLiteral("\u00e9"));
-        QApplication::sendEvent(memo_.get(), &event);
+        QApplication::sendEvent(pane_.get(), &event);
         expected.prepend(QStringLiteral("\u00e9"));
     } else if (action == "delete everything, undo, type") {
-        QTest::keyClick(memo_.get(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(memo_.get(), Qt::Key_Delete);
-        QTest::keyClick(memo_.get(), Qt::Key_Z, Qt::ControlModifier);
-        memo_->moveCursor(QTextCursor::Start);
-        QTest::keyClicks(memo_.get(), "q");
+        QTest::keyClick(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(pane_.get(), Qt::Key_Delete);
+        QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
+        pane_->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(pane_.get(), "q");
         expected.prepend("q");
     } else if (action.endsWith("new text")) {
         if (action.startsWith("delete")) {
-            QTest::keyClick(memo_.get(), Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(memo_.get(), Qt::Key_Delete);
+            QTest::keyClick(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(pane_.get(), Qt::Key_Delete);
         }
-        memo_->SetText(QStringLiteral("new"));
+        pane_->SetText(QStringLiteral("new"));
         expected = "new";
     } else {
-        memo_.reset();
+        pane_.reset();
     }
-    if (memo_) {
-        QTRY_VERIFY(!memo_->Filling());
-        QCOMPARE(memo_->Text(), expected);
+    if (pane_) {
+        QTRY_VERIFY(!pane_->Filling());
+        QCOMPARE(pane_->Text(), expected);
     }
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
 }
@@ -126,18 +126,18 @@ void TestPaneCopy::partReadsBackExactly()
 
     const QString text = MixedBreaks() + "\n" + LongLine(5000) + "\r\n" +
                          ManyLines(500 * 1000, "\n") + LongLine(3000) + "\r" + "end";
-    memo_->SetText(text);
-    QTRY_VERIFY(!memo_->Filling());
-    memo_->moveCursor(QTextCursor::End);
-    QTest::keyClick(memo_.get(), Qt::Key_Backspace);
-    const QTextDocument *document = memo_->document();
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
+    pane_->moveCursor(QTextCursor::End);
+    QTest::keyClick(pane_.get(), Qt::Key_Backspace);
+    const QTextDocument *document = pane_->document();
     const int from = Position(document->findBlockByNumber(fromLine), column);
     const int to = document->characterCount() - 1 - column;
-    QTextCursor cursor(memo_->document());
+    QTextCursor cursor(pane_->document());
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
-    memo_->setTextCursor(cursor);
-    QTest::keyClick(memo_.get(), Qt::Key_C, Qt::ControlModifier);
+    pane_->setTextCursor(cursor);
+    QTest::keyClick(pane_.get(), Qt::Key_C, Qt::ControlModifier);
     // Read in pieces from the event loop, it is the part as one read of the document gives it.
     const auto *copy = qobject_cast<const PaneCopy *>(QGuiApplication::clipboard()->mimeData());
     QVERIFY(copy);

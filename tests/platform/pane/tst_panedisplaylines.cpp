@@ -7,6 +7,9 @@
 #include "tests/support/TestRegistry.h"
 
 #include <QClipboard>
+#include <QImage>
+#include <QPainter>
+#include <QPlainTextDocumentLayout>
 #include <QtTest>
 
 using namespace PaneTexts;
@@ -16,8 +19,8 @@ class TestPaneDisplayLines : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { QVERIFY((memo_ = ShownPane())); }
-    void cleanup() { memo_.reset(); }
+    void init() { QVERIFY((pane_ = ShownPane())); }
+    void cleanup() { pane_.reset(); }
 
     void longLinesBreakForDisplayOnly_data();
     void longLinesBreakForDisplayOnly();
@@ -26,9 +29,11 @@ private slots:
     void pastedLongLineReadsBackExact();
     void keysMoveOverDisplayBreaks_data();
     void keysMoveOverDisplayBreaks();
+    void marksShowWhereTheDisplayBrokeALine_data();
+    void marksShowWhereTheDisplayBrokeALine();
 
 private:
-    std::unique_ptr<PaneEdit> memo_;
+    std::unique_ptr<PaneEdit> pane_;
 };
 
 void TestPaneDisplayLines::longLinesBreakForDisplayOnly_data()
@@ -53,23 +58,23 @@ void TestPaneDisplayLines::longLinesBreakForDisplayOnly()
     QFETCH(QString, text);
     QFETCH(int, blocks);
 
-    memo_->SetText(text);
-    QTRY_VERIFY(!memo_->Filling());
-    QCOMPARE(memo_->document()->blockCount(), blocks);
-    for (QTextBlock block = memo_->document()->begin(); block.isValid(); block = block.next()) {
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
+    QCOMPARE(pane_->document()->blockCount(), blocks);
+    for (QTextBlock block = pane_->document()->begin(); block.isValid(); block = block.next()) {
         QVERIFY(block.length() - 1 <= PaneDisplayLines::MaxLength);
         QVERIFY(block.text().isEmpty() || !block.text().front().isLowSurrogate());
     }
-    QCOMPARE(memo_->Text(), text);
-    memo_->selectAll();
-    memo_->copy();
+    QCOMPARE(pane_->Text(), text);
+    pane_->selectAll();
+    pane_->copy();
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
     // An edit elsewhere: the long line still reads back unbroken.
-    memo_->moveCursor(QTextCursor::Start);
-    QTest::keyClicks(memo_.get(), "<");
-    QCOMPARE(memo_->Text(), "<" + text);
-    memo_->undo();
-    QCOMPARE(memo_->Text(), text);
+    pane_->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(pane_.get(), "<");
+    QCOMPARE(pane_->Text(), "<" + text);
+    pane_->undo();
+    QCOMPARE(pane_->Text(), text);
 }
 
 void TestPaneDisplayLines::editsNextToADisplayBreak_data()
@@ -107,51 +112,51 @@ void TestPaneDisplayLines::editsNextToADisplayBreak()
 
     const QString line = LongLine(3 * PaneDisplayLines::MaxLength - 10);
     const QString text = "head\r\n" + line + "\r\ntail";
-    memo_->SetText(text);
-    QCOMPARE(memo_->document()->blockCount(), 5);
-    QTextCursor cursor(memo_->document());
-    cursor.setPosition(Position(memo_->document()->findBlockByNumber(1 + block), column));
-    memo_->setTextCursor(cursor);
-    QTest::keyClick(memo_.get(), key);
+    pane_->SetText(text);
+    QCOMPARE(pane_->document()->blockCount(), 5);
+    QTextCursor cursor(pane_->document());
+    cursor.setPosition(Position(pane_->document()->findBlockByNumber(1 + block), column));
+    pane_->setTextCursor(cursor);
+    QTest::keyClick(pane_.get(), key);
     const QString expected = "head\r\n" + QString(line).replace(at, removed, inserted) + "\r\ntail";
-    QCOMPARE(memo_->Text(), expected);
+    QCOMPARE(pane_->Text(), expected);
 
     // Undo and redo keep where the display broke the line.
-    memo_->undo();
-    QCOMPARE(memo_->Text(), text);
-    memo_->redo();
-    QCOMPARE(memo_->Text(), expected);
+    pane_->undo();
+    QCOMPARE(pane_->Text(), text);
+    pane_->redo();
+    QCOMPARE(pane_->Text(), expected);
 
     // Typing goes on from where the cursor is, still exact.
-    QTest::keyClicks(memo_.get(), "yz");
+    QTest::keyClicks(pane_.get(), "yz");
     const int typedAt = at + int(inserted.size());
-    QCOMPARE(memo_->Text(), "head\r\n" +
+    QCOMPARE(pane_->Text(), "head\r\n" +
                                 QString(line).replace(at, removed, inserted).insert(typedAt, "yz") +
                                 "\r\ntail");
 }
 
 void TestPaneDisplayLines::pastedLongLineReadsBackExact()
 {
-    memo_->SetText("a\r\nb");
+    pane_->SetText("a\r\nb");
     const QString line = LongLine(2 * PaneDisplayLines::MaxLength + 3);
     QGuiApplication::clipboard()->setText("[" + line + "\r\n" + line + "]");
-    QTextCursor cursor(memo_->document());
+    QTextCursor cursor(pane_->document());
     cursor.setPosition(1);
-    memo_->setTextCursor(cursor);
-    QTest::keyClick(memo_.get(), Qt::Key_V, Qt::ControlModifier);
+    pane_->setTextCursor(cursor);
+    QTest::keyClick(pane_.get(), Qt::Key_V, Qt::ControlModifier);
     const QString expected = "a[" + line + "\r\n" + line + "]\r\nb";
-    QCOMPARE(memo_->Text(), expected);
-    for (QTextBlock block = memo_->document()->begin(); block.isValid(); block = block.next())
+    QCOMPARE(pane_->Text(), expected);
+    for (QTextBlock block = pane_->document()->begin(); block.isValid(); block = block.next())
         QVERIFY(block.length() - 1 <= PaneDisplayLines::MaxLength);
 
     // A copy of a part across a display break is the unbroken part.
     cursor.setPosition(3);
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    memo_->setTextCursor(cursor);
-    memo_->copy();
+    pane_->setTextCursor(cursor);
+    pane_->copy();
     QCOMPARE(QGuiApplication::clipboard()->text(), expected.mid(3));
-    memo_->undo();
-    QCOMPARE(memo_->Text(), "a\r\nb");
+    pane_->undo();
+    QCOMPARE(pane_->Text(), "a\r\nb");
 }
 
 void TestPaneDisplayLines::keysMoveOverDisplayBreaks_data()
@@ -160,29 +165,30 @@ void TestPaneDisplayLines::keysMoveOverDisplayBreaks_data()
     QTest::addColumn<QKeySequence::StandardKey>("key");
     QTest::addColumn<int>("end");    // where the cursor is after the key, in the line
     QTest::addColumn<int>("anchor"); // and the selection's other end
+    QTest::addColumn<bool>("ours");  // the display lines move it, not Qt
 
     const int max = int(PaneDisplayLines::MaxLength);
     const int length = 3 * max - 10;
     QTest::newRow("End from the first display line")
-        << 5 << QKeySequence::MoveToEndOfLine << length << length;
+        << 5 << QKeySequence::MoveToEndOfLine << length << length << true;
     QTest::newRow("End from the last display line")
-        << 2 * max + 3 << QKeySequence::MoveToEndOfLine << length << length;
+        << 2 * max + 3 << QKeySequence::MoveToEndOfLine << length << length << true;
     QTest::newRow("Home from the last display line")
-        << 2 * max + 3 << QKeySequence::MoveToStartOfLine << 0 << 0;
+        << 2 * max + 3 << QKeySequence::MoveToStartOfLine << 0 << 0 << true;
     QTest::newRow("Shift+End selects to the end of the line")
-        << max - 2 << QKeySequence::SelectEndOfLine << length << max - 2;
+        << max - 2 << QKeySequence::SelectEndOfLine << length << max - 2 << true;
     QTest::newRow("Shift+Home selects to its start")
-        << max + 2 << QKeySequence::SelectStartOfLine << 0 << max + 2;
+        << max + 2 << QKeySequence::SelectStartOfLine << 0 << max + 2 << true;
     QTest::newRow("Right steps over a break")
-        << max << QKeySequence::MoveToNextChar << max + 1 << max + 1;
+        << max << QKeySequence::MoveToNextChar << max + 1 << max + 1 << true;
     QTest::newRow("Left steps over a break")
-        << max + 1 << QKeySequence::MoveToPreviousChar << max << max;
+        << max + 1 << QKeySequence::MoveToPreviousChar << max << max << false;
     QTest::newRow("Left onto a break")
-        << max << QKeySequence::MoveToPreviousChar << max - 1 << max - 1;
+        << max << QKeySequence::MoveToPreviousChar << max - 1 << max - 1 << false;
     QTest::newRow("Shift+Right over a break")
-        << max << QKeySequence::SelectNextChar << max + 1 << max;
+        << max << QKeySequence::SelectNextChar << max + 1 << max << true;
     QTest::newRow("Shift+Left over a break")
-        << max + 1 << QKeySequence::SelectPreviousChar << max << max + 1;
+        << max + 1 << QKeySequence::SelectPreviousChar << max << max + 1 << false;
 }
 
 void TestPaneDisplayLines::keysMoveOverDisplayBreaks()
@@ -191,35 +197,103 @@ void TestPaneDisplayLines::keysMoveOverDisplayBreaks()
     QFETCH(QKeySequence::StandardKey, key);
     QFETCH(int, end);
     QFETCH(int, anchor);
+    QFETCH(bool, ours);
 
     const QString line = LongLine(3 * PaneDisplayLines::MaxLength - 10);
     const QString text = "head\n" + line + "\ntail";
-    memo_->setLineWrapMode(QPlainTextEdit::NoWrap); // as the window's panes are
-    memo_->SetText(text);
+    pane_->setLineWrapMode(QPlainTextEdit::NoWrap); // as the window's panes are
+    pane_->SetText(text);
     // The index in the line of a document position in it: display breaks take a position.
-    const QTextBlock first = memo_->document()->findBlockByNumber(1);
+    const QTextBlock first = pane_->document()->findBlockByNumber(1);
     const auto index = [&](int position) {
-        const QTextBlock block = memo_->document()->findBlock(position);
+        const QTextBlock block = pane_->document()->findBlock(position);
         return int(position - block.position() +
                    (block.blockNumber() - first.blockNumber()) * PaneDisplayLines::MaxLength);
     };
-    QTextCursor cursor(memo_->document());
+    QTextCursor cursor(pane_->document());
     const int max = int(PaneDisplayLines::MaxLength);
     // The start at the end of a display line, where there is a choice (not at the next start).
     cursor.setPosition(first.position() + start + start / max -
                        (start % max == 0 && start ? 1 : 0));
-    memo_->setTextCursor(cursor);
-    QCOMPARE(index(memo_->textCursor().position()), start);
+    pane_->setTextCursor(cursor);
+    QCOMPARE(index(pane_->textCursor().position()), start);
 
+    // The display lines move the cursor so for the key, or leave it to Qt.
     const QKeySequence sequence(key);
-    QTest::keyClick(memo_.get(), Qt::Key(sequence[0].key()), sequence[0].keyboardModifiers());
-    QCOMPARE(index(memo_->textCursor().position()), end);
-    QCOMPARE(index(memo_->textCursor().anchor()), anchor);
+    const QKeyEvent event(QEvent::KeyPress, sequence[0].key(), sequence[0].keyboardModifiers());
+    QTextCursor moved = cursor;
+    QCOMPARE(PaneDisplayLines::MoveOver(moved, event), ours);
+    QCOMPARE(index(moved.position()), ours ? end : start);
+    QCOMPARE(index(moved.anchor()), ours ? anchor : start);
+    // And so does the pane.
+    QTest::keyClick(pane_.get(), Qt::Key(sequence[0].key()), sequence[0].keyboardModifiers());
+    QCOMPARE(index(pane_->textCursor().position()), end);
+    QCOMPARE(index(pane_->textCursor().anchor()), anchor);
     // What is selected is that part of the line.
     if (end != anchor) {
-        QTest::keyClick(memo_.get(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(pane_.get(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  line.mid(std::min(end, anchor), std::abs(end - anchor)));
+    }
+}
+
+void TestPaneDisplayLines::marksShowWhereTheDisplayBrokeALine_data()
+{
+    QTest::addColumn<int>("first");        // the block painting starts with
+    QTest::addColumn<bool>("aboveBottom"); // the continued display line is above the bottom
+    QTest::addColumn<bool>("marked");
+
+    QTest::newRow("from the first line") << 0 << true << true;
+    QTest::newRow("below the bottom") << 0 << false << false;
+    QTest::newRow("from the continued display line") << 1 << true << true;
+    QTest::newRow("from the line that continues it") << 2 << true << false;
+}
+
+void TestPaneDisplayLines::marksShowWhereTheDisplayBrokeALine()
+{
+    QFETCH(int, first);
+    QFETCH(bool, aboveBottom);
+    QFETCH(bool, marked);
+
+    // Blocks: "ab", a display line, the rest of its line, "cd".
+    QTextDocument document;
+    document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
+    QTextCursor cursor(&document);
+    PaneDisplayLines::Inserter(cursor).Insert(
+        cursor, "ab\n" + LongLine(PaneDisplayLines::MaxLength + 5) + "\ncd");
+    QCOMPARE(document.blockCount(), 4);
+    const QTextBlock start = document.findBlockByNumber(first);
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    const auto top = [&](int number) {
+        qreal y = 0;
+        for (QTextBlock block = start; block.isValid() && block.blockNumber() < number;
+             block = block.next())
+            y += layout->blockBoundingRect(block).height();
+        return y;
+    };
+    const QTextBlock continued = document.findBlockByNumber(1);
+    const QRectF box = layout->blockBoundingRect(continued);
+    const qreal end = continued.layout()->lineAt(0).naturalTextWidth();
+
+    QImage image(int(box.width() + 100), int(top(4) + 10), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const qreal bottom = aboveBottom ? image.height() : top(1) - 1;
+    {
+        QPainter painter(&image);
+        painter.setPen(Qt::black);
+        PaneDisplayLines::PaintBreaks(painter, start, QPointF(0, 0), bottom);
+    }
+    // Only the marks are painted: anything dark is one.
+    QRect dark;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                dark |= QRect(x, y, 1, 1);
+    QCOMPARE(!dark.isEmpty(), marked);
+    if (marked) {
+        // Just after the end of the continued display line, on its line.
+        QVERIFY2(dark.left() > end && dark.right() < end + 50, qPrintable(QString::number(end)));
+        QVERIFY(dark.top() >= top(1) && dark.bottom() <= top(1) + box.height());
     }
 }
 

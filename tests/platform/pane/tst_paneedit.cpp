@@ -18,8 +18,8 @@ class TestPaneEdit : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { QVERIFY((memo_ = ShownPane())); }
-    void cleanup() { memo_.reset(); }
+    void init() { QVERIFY((pane_ = ShownPane())); }
+    void cleanup() { pane_.reset(); }
 
     void givesBackExactly_data();
     void givesBackExactly();
@@ -37,7 +37,7 @@ private slots:
     void altChordsTypeNothing();
 
 private:
-    std::unique_ptr<PaneEdit> memo_;
+    std::unique_ptr<PaneEdit> pane_;
 };
 
 void TestPaneEdit::givesBackExactly_data()
@@ -58,10 +58,10 @@ void TestPaneEdit::givesBackExactly()
 {
     QFETCH(QString, text);
 
-    memo_->SetText(text);
-    QCOMPARE(memo_->Text(), text);
+    pane_->SetText(text);
+    QCOMPARE(pane_->Text(), text);
     // Setting text is no edit: the text is given back as often as it is asked for.
-    QCOMPARE(memo_->Text(), text);
+    QCOMPARE(pane_->Text(), text);
 }
 
 void TestPaneEdit::editsTakeTheLineBreakStyle_data()
@@ -97,46 +97,46 @@ void TestPaneEdit::editsTakeTheLineBreakStyle()
     QFETCH(QString, text);
     QFETCH(QString, afterTyping);
 
-    memo_->SetText(previous);
-    memo_->SetText(text);
-    QTRY_VERIFY(!memo_->Filling());
-    memo_->moveCursor(QTextCursor::End);
-    QTest::keyClick(memo_.get(), Qt::Key_Return);
-    QTest::keyClicks(memo_.get(), "c");
-    QCOMPARE(memo_->Text(), afterTyping);
+    pane_->SetText(previous);
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
+    pane_->moveCursor(QTextCursor::End);
+    QTest::keyClick(pane_.get(), Qt::Key_Return);
+    QTest::keyClicks(pane_.get(), "c");
+    QCOMPARE(pane_->Text(), afterTyping);
 
     // Undoing the edit reads the document again: the text as it was put in.
-    memo_->undo();
-    memo_->undo();
-    QCOMPARE(memo_->Text(), text);
+    pane_->undo();
+    pane_->undo();
+    QCOMPARE(pane_->Text(), text);
 }
 
 void TestPaneEdit::pasteIntoAnEmptyPaneIsExact()
 {
     const QString text = "one\rtwo\r\n" + nbsp;
     QGuiApplication::clipboard()->setText(text);
-    memo_->paste();
-    QCOMPARE(memo_->Text(), text);
+    pane_->paste();
+    QCOMPARE(pane_->Text(), text);
 
     // Select all and paste again replaces everything: still exact.
-    memo_->selectAll();
-    memo_->paste();
-    QCOMPARE(memo_->Text(), text);
+    pane_->selectAll();
+    pane_->paste();
+    QCOMPARE(pane_->Text(), text);
 }
 
 void TestPaneEdit::pasteIntoTextSetsTheStyle()
 {
-    memo_->SetText("a\nb");
+    pane_->SetText("a\nb");
     QGuiApplication::clipboard()->setText("x\r\ny");
-    memo_->moveCursor(QTextCursor::End);
-    memo_->paste();
-    QCOMPARE(memo_->Text(), "a\nbx\r\ny");
+    pane_->moveCursor(QTextCursor::End);
+    pane_->paste();
+    QCOMPARE(pane_->Text(), "a\nbx\r\ny");
 
     // A pasted text without a line break keeps the style, which the last break put in set.
     QGuiApplication::clipboard()->setText("z");
-    memo_->paste();
-    QTest::keyClick(memo_.get(), Qt::Key_Return);
-    QCOMPARE(memo_->Text(), "a\nbx\r\nyz\r\n");
+    pane_->paste();
+    QTest::keyClick(pane_.get(), Qt::Key_Return);
+    QCOMPARE(pane_->Text(), "a\nbx\r\nyz\r\n");
 }
 
 void TestPaneEdit::editsKeepEveryLineBreak_data()
@@ -155,29 +155,29 @@ void TestPaneEdit::editsKeepEveryLineBreak()
     QFETCH(int, at);
 
     const QString text = MixedBreaks();
-    memo_->SetText(text);
-    QTextCursor cursor(memo_->document());
+    pane_->SetText(text);
+    QTextCursor cursor(pane_->document());
     cursor.setPosition(PositionOf(text, at));
-    memo_->setTextCursor(cursor);
+    pane_->setTextCursor(cursor);
 
     // A letter typed and erased again: not a break of the text changes.
-    QTest::keyClick(memo_.get(), Qt::Key_Q);
-    QCOMPARE(memo_->Text(), QString(text).insert(at, u'q'));
-    QTest::keyClick(memo_.get(), Qt::Key_Backspace);
-    QCOMPARE(memo_->Text(), text);
+    QTest::keyClick(pane_.get(), Qt::Key_Q);
+    QCOMPARE(pane_->Text(), QString(text).insert(at, u'q'));
+    QTest::keyClick(pane_.get(), Qt::Key_Backspace);
+    QCOMPARE(pane_->Text(), text);
 
     // Enter takes the pane's style (CRLF, from the first break) and nothing else changes.
-    QTest::keyClick(memo_.get(), Qt::Key_Return);
+    QTest::keyClick(pane_.get(), Qt::Key_Return);
     const QString entered = QString(text).insert(at, "\r\n");
-    QCOMPARE(memo_->Text(), entered);
-    memo_->undo();
-    QCOMPARE(memo_->Text(), text);
-    memo_->redo();
-    QCOMPARE(memo_->Text(), entered);
+    QCOMPARE(pane_->Text(), entered);
+    pane_->undo();
+    QCOMPARE(pane_->Text(), text);
+    pane_->redo();
+    QCOMPARE(pane_->Text(), entered);
 
     // All of it copied: what the pane gives back.
-    QTest::keyClick(memo_.get(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(memo_.get(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pane_.get(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), entered);
 }
 
@@ -200,62 +200,62 @@ void TestPaneEdit::partsKeepTheirLineBreaks()
 
     const QString text = MixedBreaks();
     const QString part = text.mid(from, to - from);
-    memo_->SetText(text);
-    QTextCursor cursor(memo_->document());
+    pane_->SetText(text);
+    QTextCursor cursor(pane_->document());
     cursor.setPosition(PositionOf(text, from));
     cursor.setPosition(PositionOf(text, to), QTextCursor::KeepAnchor);
-    memo_->setTextCursor(cursor);
-    QTest::keyClick(memo_.get(), Qt::Key_C, Qt::ControlModifier);
+    pane_->setTextCursor(cursor);
+    QTest::keyClick(pane_.get(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), part);
 
     // Cut, and pasted back where it was.
-    QTest::keyClick(memo_.get(), Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(pane_.get(), Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), part);
-    QCOMPARE(memo_->Text(), QString(text).remove(from, to - from));
-    QTest::keyClick(memo_.get(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(memo_->Text(), text);
+    QCOMPARE(pane_->Text(), QString(text).remove(from, to - from));
+    QTest::keyClick(pane_.get(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(pane_->Text(), text);
 
     // Pasted again into a pane that holds text, and both undone.
-    QTest::keyClick(memo_.get(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(memo_->Text(), QString(text).insert(to, part));
-    memo_->undo();
-    memo_->undo();
-    QCOMPARE(memo_->Text(), QString(text).remove(from, to - from));
-    memo_->redo();
-    QCOMPARE(memo_->Text(), text);
+    QTest::keyClick(pane_.get(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(pane_->Text(), QString(text).insert(to, part));
+    pane_->undo();
+    pane_->undo();
+    QCOMPARE(pane_->Text(), QString(text).remove(from, to - from));
+    pane_->redo();
+    QCOMPARE(pane_->Text(), text);
 }
 
 void TestPaneEdit::dropIntoTextKeepsEveryBreak()
 {
-    memo_->SetText("ab");
+    pane_->SetText("ab");
     const QString text = MixedBreaks();
     QMimeData data;
     data.setText(text);
     // Dropped between a and b, as a drag from another program would.
-    QTextCursor cursor(memo_->document());
+    QTextCursor cursor(pane_->document());
     cursor.setPosition(1);
-    const QPoint between = memo_->cursorRect(cursor).center();
+    const QPoint between = pane_->cursorRect(cursor).center();
     QDragEnterEvent enter(between, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(memo_->viewport(), &enter);
+    QApplication::sendEvent(pane_->viewport(), &enter);
     QDropEvent drop(between, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(memo_->viewport(), &drop);
-    QCOMPARE(memo_->Text(), "a" + text + "b");
+    QApplication::sendEvent(pane_->viewport(), &drop);
+    QCOMPARE(pane_->Text(), "a" + text + "b");
 }
 
 void TestPaneEdit::copyCarriesTheSameText()
 {
     const QString text = "a\rb\r\n" + nbsp + "c\r\n";
-    memo_->SetText(text);
-    memo_->selectAll();
-    memo_->copy();
+    pane_->SetText(text);
+    pane_->selectAll();
+    pane_->copy();
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
 
     // Part of it: the pane's line breaks, the no-break space kept.
-    QTextCursor cursor = memo_->textCursor();
+    QTextCursor cursor = pane_->textCursor();
     cursor.setPosition(2);
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    memo_->setTextCursor(cursor);
-    memo_->copy();
+    pane_->setTextCursor(cursor);
+    pane_->copy();
     QCOMPARE(QGuiApplication::clipboard()->text(), "b\r\n" + nbsp + "c\r\n");
 }
 
@@ -290,16 +290,16 @@ void TestPaneEdit::altChordsTypeNothing()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(QString, typed);
 
-    memo_->SetText("ab");
-    memo_->moveCursor(QTextCursor::End);
-    QTest::sendKeyEvent(QTest::Click, memo_.get(), key, keyText, modifiers);
-    QCOMPARE(memo_->Text(), "ab" + typed);
+    pane_->SetText("ab");
+    pane_->moveCursor(QTextCursor::End);
+    QTest::sendKeyEvent(QTest::Click, pane_.get(), key, keyText, modifiers);
+    QCOMPARE(pane_->Text(), "ab" + typed);
 
     // Text composed through the input method is typed as ever.
     QInputMethodEvent composed;
     composed.setCommitString(QStringLiteral("\u00e9"));
-    QApplication::sendEvent(memo_.get(), &composed);
-    QCOMPARE(memo_->Text(), "ab" + typed + QStringLiteral("\u00e9"));
+    QApplication::sendEvent(pane_.get(), &composed);
+    QCOMPARE(pane_->Text(), "ab" + typed + QStringLiteral("\u00e9"));
 }
 
 PALVERN_REGISTER_TEST(TestPaneEdit)

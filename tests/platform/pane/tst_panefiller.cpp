@@ -19,8 +19,8 @@ class TestPaneFiller : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { QVERIFY((memo_ = ShownPane())); }
-    void cleanup() { memo_.reset(); }
+    void init() { QVERIFY((pane_ = ShownPane())); }
+    void cleanup() { pane_.reset(); }
 
     void fillsInStagesExactly();
     void newTextDropsTheRunningFill();
@@ -31,56 +31,56 @@ private slots:
     void copyBeforeTheFillEnds();
 
 private:
-    std::unique_ptr<PaneEdit> memo_;
+    std::unique_ptr<PaneEdit> pane_;
 };
 
 void TestPaneFiller::fillsInStagesExactly()
 {
     const QString text = ManyLines(600 * 1000) + QChar(0xd800) + QString::fromLatin1("\0", 1);
-    memo_->SetText(text);
+    pane_->SetText(text);
     // The first screenful is there at once, the rest comes from the event loop.
-    QVERIFY(memo_->Filling());
-    QVERIFY(memo_->document()->blockCount() > 20);
-    QCOMPARE(memo_->Text(), text);
+    QVERIFY(pane_->Filling());
+    QVERIFY(pane_->document()->blockCount() > 20);
+    QCOMPARE(pane_->Text(), text);
     // Undo has nothing to take back from a text the pane was given: the fill goes on.
-    QTest::keyClick(memo_.get(), Qt::Key_Z, Qt::ControlModifier);
-    QVERIFY(memo_->Filling());
-    QCOMPARE(memo_->Text(), text);
-    QTRY_VERIFY(!memo_->Filling());
-    QCOMPARE(memo_->document()->blockCount(), text.count("\r\n") + 1);
+    QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(pane_->Filling());
+    QCOMPARE(pane_->Text(), text);
+    QTRY_VERIFY(!pane_->Filling());
+    QCOMPARE(pane_->document()->blockCount(), text.count("\r\n") + 1);
     // The scroll bar reaches every line, though the pieces went in quietly below the view.
-    QScrollBar *bar = memo_->verticalScrollBar();
-    QVERIFY(bar->maximum() > memo_->document()->blockCount() - 100);
+    QScrollBar *bar = pane_->verticalScrollBar();
+    QVERIFY(bar->maximum() > pane_->document()->blockCount() - 100);
     bar->setValue(bar->maximum());
-    QTRY_COMPARE(memo_->cursorForPosition(memo_->viewport()->rect().bottomLeft()).block(),
-                 memo_->document()->lastBlock());
+    QTRY_COMPARE(pane_->cursorForPosition(pane_->viewport()->rect().bottomLeft()).block(),
+                 pane_->document()->lastBlock());
     // Nothing of it can be undone, and an edit reads the whole document back.
-    QVERIFY(!memo_->document()->isUndoAvailable());
-    memo_->moveCursor(QTextCursor::End);
-    QTest::keyClicks(memo_.get(), "z");
-    QCOMPARE(memo_->Text(), text + "z");
+    QVERIFY(!pane_->document()->isUndoAvailable());
+    pane_->moveCursor(QTextCursor::End);
+    QTest::keyClicks(pane_.get(), "z");
+    QCOMPARE(pane_->Text(), text + "z");
 }
 
 void TestPaneFiller::newTextDropsTheRunningFill()
 {
     const QString first = ManyLines(500 * 1000, "\n");
     const QString second = ManyLines(300 * 1000).replace("line", "row");
-    memo_->SetText(first);
-    QVERIFY(memo_->Filling());
+    pane_->SetText(first);
+    QVERIFY(pane_->Filling());
     QTest::qWait(1); // a turn or so of the first fill
-    memo_->SetText(second);
-    QCOMPARE(memo_->Text(), second);
-    QTRY_VERIFY(!memo_->Filling());
+    pane_->SetText(second);
+    QCOMPARE(pane_->Text(), second);
+    QTRY_VERIFY(!pane_->Filling());
     // The document holds the second text and nothing of the first.
-    memo_->moveCursor(QTextCursor::End);
-    QTest::keyClicks(memo_.get(), "z");
-    QCOMPARE(memo_->Text(), second + "z");
+    pane_->moveCursor(QTextCursor::End);
+    QTest::keyClicks(pane_.get(), "z");
+    QCOMPARE(pane_->Text(), second + "z");
 
     // A small text ends a running fill at once.
-    memo_->SetText(first);
-    memo_->SetText("small");
-    QVERIFY(!memo_->Filling());
-    QCOMPARE(memo_->document()->toRawText(), "small");
+    pane_->SetText(first);
+    pane_->SetText("small");
+    QVERIFY(!pane_->Filling());
+    QCOMPARE(pane_->document()->toRawText(), "small");
 }
 
 void TestPaneFiller::typingIntoAFillingPane_data()
@@ -107,30 +107,30 @@ void TestPaneFiller::typingIntoAFillingPane()
     QFETCH(QString, expected);
 
     const QString text = ManyLines(800 * 1000);
-    memo_->SetText(text);
-    QVERIFY(memo_->Filling());
+    pane_->SetText(text);
+    QVERIFY(pane_->Filling());
     if (key == Qt::Key_Backspace)
-        memo_->moveCursor(QTextCursor::Down);
+        pane_->moveCursor(QTextCursor::Down);
     if (selectAllFirst)
-        QTest::keyClick(memo_.get(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(pane_.get(), Qt::Key_A, Qt::ControlModifier);
     // Moving around and selecting leave the fill running.
-    QVERIFY(memo_->Filling());
-    QTest::keyClick(memo_.get(), key);
+    QVERIFY(pane_->Filling());
+    QTest::keyClick(pane_.get(), key);
     // The key took effect at once; the fill goes on behind it, or ends with what it replaced.
-    QCOMPARE(memo_->Filling(), fillGoesOn);
+    QCOMPARE(pane_->Filling(), fillGoesOn);
     expected.replace("<text>", text)
         .replace("<text minus first>", text.mid(1))
         .replace("<text without the first break>", QString(text).remove(text.indexOf("\r\n"), 2));
-    QCOMPARE(memo_->Text(), expected);
-    expected.insert(IndexAt(expected, memo_->textCursor().position()), "yz");
-    QTest::keyClicks(memo_.get(), "yz");
-    QCOMPARE(memo_->Text(), expected);
-    QTRY_VERIFY(!memo_->Filling());
-    QCOMPARE(memo_->Text(), expected);
+    QCOMPARE(pane_->Text(), expected);
+    expected.insert(IndexAt(expected, pane_->textCursor().position()), "yz");
+    QTest::keyClicks(pane_.get(), "yz");
+    QCOMPARE(pane_->Text(), expected);
+    QTRY_VERIFY(!pane_->Filling());
+    QCOMPARE(pane_->Text(), expected);
     // Read from the document alone now.
-    memo_->moveCursor(QTextCursor::End);
-    QTest::keyClicks(memo_.get(), "!");
-    QCOMPARE(memo_->Text(), expected + "!");
+    pane_->moveCursor(QTextCursor::End);
+    QTest::keyClicks(pane_.get(), "!");
+    QCOMPARE(pane_->Text(), expected + "!");
 }
 
 void TestPaneFiller::largePasteIntoText_data()
@@ -157,12 +157,12 @@ void TestPaneFiller::largePasteIntoText()
 
     // 8 positions: a line feed and a CRLF
     const QString before = "abc\ndef\r\n" + ManyLines(moreLines);
-    memo_->SetText(before);
-    QTRY_VERIFY(!memo_->Filling());
-    QTextCursor cursor(memo_->document());
+    pane_->SetText(before);
+    QTRY_VERIFY(!pane_->Filling());
+    QTextCursor cursor(pane_->document());
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
-    memo_->setTextCursor(cursor);
+    pane_->setTextCursor(cursor);
     const QString pasted = ManyLines(700 * 1000, "\n") + "\rend";
     QGuiApplication::clipboard()->setText(pasted);
     const auto index = [&](int position) {
@@ -170,54 +170,54 @@ void TestPaneFiller::largePasteIntoText()
     };
     QString expected = QString(before).replace(index(from), index(to) - index(from), pasted);
 
-    QTest::keyClick(memo_.get(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(pane_.get(), Qt::Key_V, Qt::ControlModifier);
     // In stages, and exact at every moment.
-    QVERIFY(memo_->Filling());
-    QCOMPARE(memo_->Text(), expected);
+    QVERIFY(pane_->Filling());
+    QCOMPARE(pane_->Text(), expected);
     QTest::qWait(5);
-    QCOMPARE(memo_->Text(), expected);
+    QCOMPARE(pane_->Text(), expected);
     if (typeMeanwhile) {
-        memo_->setTextCursor(QTextCursor(memo_->document()));
-        QTest::keyClick(memo_.get(), Qt::Key_Q);
-        QVERIFY(memo_->Filling());
+        pane_->setTextCursor(QTextCursor(pane_->document()));
+        QTest::keyClick(pane_.get(), Qt::Key_Q);
+        QVERIFY(pane_->Filling());
         expected.prepend(u'q');
-        QCOMPARE(memo_->Text(), expected);
+        QCOMPARE(pane_->Text(), expected);
     }
-    QTRY_VERIFY(!memo_->Filling());
-    QCOMPARE(memo_->Text(), expected);
+    QTRY_VERIFY(!pane_->Filling());
+    QCOMPARE(pane_->Text(), expected);
 
     // Undo takes the paste back whole, with what was typed while it went in; redo puts them in
     // again. Where that takes a while (a paste into a large text), the busy cursor shows.
     std::optional<Qt::CursorShape> shape;
-    const auto seen = connect(memo_->document(), &QTextDocument::contentsChanged, [&] {
+    const auto seen = connect(pane_->document(), &QTextDocument::contentsChanged, [&] {
         if (!shape)
             shape = CursorShapeNow();
     });
-    QTest::keyClick(memo_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
     disconnect(seen);
     if (moreLines > 0)
         QCOMPARE(shape, std::optional(Qt::WaitCursor));
     QVERIFY(!QGuiApplication::overrideCursor());
-    QCOMPARE(memo_->Text(), before);
-    QTest::keyClick(memo_.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(memo_->Text(), expected);
+    QCOMPARE(pane_->Text(), before);
+    QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(pane_->Text(), expected);
 }
 
 void TestPaneFiller::copyBeforeTheFillEnds()
 {
     const QString text = ManyLines(800 * 1000);
-    memo_->SetText(text);
-    QTest::keyClick(memo_.get(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(memo_.get(), Qt::Key_C, Qt::ControlModifier);
-    QVERIFY(memo_->Filling());
+    pane_->SetText(text);
+    QTest::keyClick(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pane_.get(), Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(pane_->Filling());
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
 
     // The first lines alone, copied while the rest still fills.
-    QTextCursor cursor(memo_->document());
+    QTextCursor cursor(pane_->document());
     cursor.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, 2);
-    memo_->setTextCursor(cursor);
-    QTest::keyClick(memo_.get(), Qt::Key_C, Qt::ControlModifier);
-    QVERIFY(memo_->Filling());
+    pane_->setTextCursor(cursor);
+    QTest::keyClick(pane_.get(), Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(pane_->Filling());
     QCOMPARE(QGuiApplication::clipboard()->text(), text.left(text.indexOf("line 2 ")));
 }
 

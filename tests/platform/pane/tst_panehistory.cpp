@@ -23,19 +23,19 @@ QString LargeText()
     return MixedBreaks() + "\n" + LongLine(3000) + "\r\n" + ManyLines(300 * 1000);
 }
 
-void Key(PaneEdit *memo, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void Key(PaneEdit *pane, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QTest::keyClick(memo, key, modifiers);
+    QTest::keyClick(pane, key, modifiers);
 }
 
-void Undo(PaneEdit *memo)
+void Undo(PaneEdit *pane)
 {
-    Key(memo, Qt::Key_Z, Qt::ControlModifier);
+    Key(pane, Qt::Key_Z, Qt::ControlModifier);
 }
 
-void Redo(PaneEdit *memo)
+void Redo(PaneEdit *pane)
 {
-    Key(memo, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    Key(pane, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
 }
 
 } // namespace
@@ -45,8 +45,8 @@ class TestPaneHistory : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { QVERIFY((memo_ = ShownPane())); }
-    void cleanup() { memo_.reset(); }
+    void init() { QVERIFY((pane_ = ShownPane())); }
+    void cleanup() { pane_.reset(); }
 
     void editOfNearlyEverythingUndoesWhole_data();
     void editOfNearlyEverythingUndoesWhole();
@@ -56,7 +56,7 @@ private slots:
     void undoRightAfterTheEditShowsTheBusyCursor();
 
 private:
-    std::unique_ptr<PaneEdit> memo_;
+    std::unique_ptr<PaneEdit> pane_;
 };
 
 void TestPaneHistory::editOfNearlyEverythingUndoesWhole_data()
@@ -84,68 +84,68 @@ void TestPaneHistory::editOfNearlyEverythingUndoesWhole()
     QFETCH(QString, after);
 
     const QString text = LargeText();
-    memo_->SetText(text);
-    QTRY_VERIFY(!memo_->Filling());
-    memo_->SetUsesCrlf(true);
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
+    pane_->SetUsesCrlf(true);
     // A smaller edit first, which undo reaches after the large one.
-    Key(memo_.get(), Qt::Key_P);
+    Key(pane_.get(), Qt::Key_P);
     const QString edited = "p" + text;
-    QCOMPARE(memo_->Text(), edited);
+    QCOMPARE(pane_->Text(), edited);
 
-    Key(memo_.get(), Qt::Key_A, Qt::ControlModifier);
+    Key(pane_.get(), Qt::Key_A, Qt::ControlModifier);
     if (keepFirstLine) {
-        QTextCursor cursor = memo_->textCursor();
+        QTextCursor cursor = pane_->textCursor();
         cursor.setPosition(cursor.selectionEnd());
-        cursor.setPosition(memo_->document()->firstBlock().next().position(),
+        cursor.setPosition(pane_->document()->firstBlock().next().position(),
                            QTextCursor::KeepAnchor);
-        memo_->setTextCursor(cursor);
+        pane_->setTextCursor(cursor);
     }
     const QString pasted = ManyLines(200 * 1000, "\n").replace("line", "row");
     QGuiApplication::clipboard()->setText(action == "paste small" ? "small\rtext" : pasted);
     if (action == "Delete")
-        Key(memo_.get(), Qt::Key_Delete);
+        Key(pane_.get(), Qt::Key_Delete);
     else if (action == "Backspace")
-        Key(memo_.get(), Qt::Key_Backspace);
+        Key(pane_.get(), Qt::Key_Backspace);
     else if (action == "Cut")
-        Key(memo_.get(), Qt::Key_X, Qt::ControlModifier);
+        Key(pane_.get(), Qt::Key_X, Qt::ControlModifier);
     else if (action == "Enter")
-        Key(memo_.get(), Qt::Key_Return);
+        Key(pane_.get(), Qt::Key_Return);
     else if (action.startsWith("paste"))
-        Key(memo_.get(), Qt::Key_V, Qt::ControlModifier);
+        Key(pane_.get(), Qt::Key_V, Qt::ControlModifier);
     else
-        QTest::keyClicks(memo_.get(), action);
+        QTest::keyClicks(pane_.get(), action);
     after.replace("<first line>", edited.left(edited.indexOf("\r\n") + 2))
         .replace("<pasted>", pasted);
-    QCOMPARE(memo_->Text(), after);
+    QCOMPARE(pane_->Text(), after);
     if (action == "Cut")
         QCOMPARE(QGuiApplication::clipboard()->text(), edited);
-    QTRY_VERIFY(!memo_->Filling());
+    QTRY_VERIFY(!pane_->Filling());
 
     // One undo takes the edit back whole, the next the small edit before it.
-    Undo(memo_.get());
-    QCOMPARE(memo_->Text(), edited);
-    Undo(memo_.get());
-    QCOMPARE(memo_->Text(), text);
-    Redo(memo_.get());
-    QCOMPARE(memo_->Text(), edited);
-    Redo(memo_.get());
-    QCOMPARE(memo_->Text(), after);
+    Undo(pane_.get());
+    QCOMPARE(pane_->Text(), edited);
+    Undo(pane_.get());
+    QCOMPARE(pane_->Text(), text);
+    Redo(pane_.get());
+    QCOMPARE(pane_->Text(), edited);
+    Redo(pane_.get());
+    QCOMPARE(pane_->Text(), after);
     // An edit after the edit is undone on its own first (at the start, where typing is not
     // joined to what was typed before).
-    memo_->moveCursor(QTextCursor::Start);
-    QTest::keyClicks(memo_.get(), "!");
-    QCOMPARE(memo_->Text(), "!" + after);
-    Undo(memo_.get());
-    QCOMPARE(memo_->Text(), after);
-    Undo(memo_.get());
-    QCOMPARE(memo_->Text(), edited);
+    pane_->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(pane_.get(), "!");
+    QCOMPARE(pane_->Text(), "!" + after);
+    Undo(pane_.get());
+    QCOMPARE(pane_->Text(), after);
+    Undo(pane_.get());
+    QCOMPARE(pane_->Text(), edited);
     // A new edit ends what redo could bring back.
-    memo_->moveCursor(QTextCursor::End);
-    QTest::keyClicks(memo_.get(), "q");
-    Redo(memo_.get());
-    QCOMPARE(memo_->Text(), edited + "q");
-    Undo(memo_.get());
-    QCOMPARE(memo_->Text(), edited);
+    pane_->moveCursor(QTextCursor::End);
+    QTest::keyClicks(pane_.get(), "q");
+    Redo(pane_.get());
+    QCOMPARE(pane_->Text(), edited + "q");
+    Undo(pane_.get());
+    QCOMPARE(pane_->Text(), edited);
 }
 
 void TestPaneHistory::undoWhileATextFills_data()
@@ -162,54 +162,54 @@ void TestPaneHistory::undoWhileATextFills()
 
     const QString text = ManyLines(800 * 1000);
     const QString pasted = ManyLines(900 * 1000, "\r").replace("line", "row");
-    memo_->SetText(text);
+    pane_->SetText(text);
     if (pasteFills)
-        QTRY_VERIFY(!memo_->Filling());
-    QVERIFY(memo_->Filling() != pasteFills);
-    Key(memo_.get(), Qt::Key_A, Qt::ControlModifier);
+        QTRY_VERIFY(!pane_->Filling());
+    QVERIFY(pane_->Filling() != pasteFills);
+    Key(pane_.get(), Qt::Key_A, Qt::ControlModifier);
     QGuiApplication::clipboard()->setText(pasted);
-    Key(memo_.get(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(memo_->Filling(), true);
-    QCOMPARE(memo_->Text(), pasted);
+    Key(pane_.get(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(pane_->Filling(), true);
+    QCOMPARE(pane_->Text(), pasted);
 
     // Undo brings back the text, whole; its fill goes on where it stood.
-    Undo(memo_.get());
-    QCOMPARE(memo_->Filling(), !pasteFills);
-    QCOMPARE(memo_->Text(), text);
+    Undo(pane_.get());
+    QCOMPARE(pane_->Filling(), !pasteFills);
+    QCOMPARE(pane_->Text(), text);
     // Redo brings back the paste, whole, still filling.
-    Redo(memo_.get());
-    QVERIFY(memo_->Filling());
-    QCOMPARE(memo_->Text(), pasted);
-    QTRY_VERIFY(!memo_->Filling());
-    QCOMPARE(memo_->Text(), pasted);
-    Undo(memo_.get());
-    QTRY_VERIFY(!memo_->Filling());
-    QCOMPARE(memo_->Text(), text);
+    Redo(pane_.get());
+    QVERIFY(pane_->Filling());
+    QCOMPARE(pane_->Text(), pasted);
+    QTRY_VERIFY(!pane_->Filling());
+    QCOMPARE(pane_->Text(), pasted);
+    Undo(pane_.get());
+    QTRY_VERIFY(!pane_->Filling());
+    QCOMPARE(pane_->Text(), text);
 
     // A text put into the pane has no history: nothing before it comes back.
-    memo_->SetText(QStringLiteral("given"));
-    Undo(memo_.get());
-    Redo(memo_.get());
-    QCOMPARE(memo_->Text(), "given");
+    pane_->SetText(QStringLiteral("given"));
+    Undo(pane_.get());
+    Redo(pane_.get());
+    QCOMPARE(pane_->Text(), "given");
 }
 
 void TestPaneHistory::contextMenuUndoesAndRedoes()
 {
     const QString text = LargeText();
-    memo_->SetText(text);
-    QTRY_VERIFY(!memo_->Filling());
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
     // A letter typed and undone: what the deletion then replaces, redo never brings back.
-    Key(memo_.get(), Qt::Key_O);
-    Undo(memo_.get());
-    Key(memo_.get(), Qt::Key_A, Qt::ControlModifier);
-    Key(memo_.get(), Qt::Key_Delete);
-    QCOMPARE(memo_->Text(), QString());
+    Key(pane_.get(), Qt::Key_O);
+    Undo(pane_.get());
+    Key(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+    Key(pane_.get(), Qt::Key_Delete);
+    QCOMPARE(pane_->Text(), QString());
 
     // Picks an entry of the pane's context menu as a user does, and tells whether it was
     // enabled.
     const auto pick = [&](const char *name) {
         bool enabled = false;
-        QTimer::singleShot(0, memo_.get(), [&] {
+        QTimer::singleShot(0, pane_.get(), [&] {
             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
             QAction *action = menu ? menu->findChild<QAction *>(QLatin1String(name)) : nullptr;
             enabled = action && action->isEnabled();
@@ -218,25 +218,25 @@ void TestPaneHistory::contextMenuUndoesAndRedoes()
             if (menu)
                 QTest::keyClick(menu, enabled ? Qt::Key_Return : Qt::Key_Escape);
         });
-        const QPoint at = memo_->viewport()->rect().center();
+        const QPoint at = pane_->viewport()->rect().center();
         QContextMenuEvent event(QContextMenuEvent::Keyboard, at,
-                                memo_->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(memo_->viewport(), &event);
+                                pane_->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(pane_->viewport(), &event);
         return enabled;
     };
     QVERIFY(!pick("edit-redo"));
     QVERIFY(pick("edit-undo"));
-    QCOMPARE(memo_->Text(), text);
+    QCOMPARE(pane_->Text(), text);
     QVERIFY(pick("edit-redo"));
-    QCOMPARE(memo_->Text(), QString());
+    QCOMPARE(pane_->Text(), QString());
     QVERIFY(pick("edit-undo"));
     // The menu's Cut of everything copies it and is undone whole too.
-    memo_->selectAll();
+    pane_->selectAll();
     QVERIFY(pick("edit-cut"));
-    QCOMPARE(memo_->Text(), QString());
+    QCOMPARE(pane_->Text(), QString());
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
-    Undo(memo_.get());
-    QCOMPARE(memo_->Text(), text);
+    Undo(pane_.get());
+    QCOMPARE(pane_->Text(), text);
 }
 
 void TestPaneHistory::undoRightAfterTheEditShowsTheBusyCursor()
@@ -244,20 +244,20 @@ void TestPaneHistory::undoRightAfterTheEditShowsTheBusyCursor()
     // A text of many lines, taken back the moment it went: nothing has made it ready to be
     // shown again yet, which takes a while, under the busy cursor.
     const QString text = ManyLines(2 * 1024 * 1024);
-    memo_->SetText(text);
-    QTRY_VERIFY(!memo_->Filling());
-    Key(memo_.get(), Qt::Key_A, Qt::ControlModifier);
-    Key(memo_.get(), Qt::Key_Delete);
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
+    Key(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+    Key(pane_.get(), Qt::Key_Delete);
     std::optional<Qt::CursorShape> shape;
-    const auto seen = connect(memo_.get(), &QPlainTextEdit::cursorPositionChanged, [&] {
+    const auto seen = connect(pane_.get(), &QPlainTextEdit::cursorPositionChanged, [&] {
         if (!shape)
             shape = CursorShapeNow();
     });
-    Undo(memo_.get());
+    Undo(pane_.get());
     disconnect(seen);
     QCOMPARE(shape, std::optional(Qt::WaitCursor));
     QVERIFY(!QGuiApplication::overrideCursor());
-    QCOMPARE(memo_->Text(), text);
+    QCOMPARE(pane_->Text(), text);
 }
 
 PALVERN_REGISTER_TEST(TestPaneHistory)
