@@ -173,7 +173,7 @@ int RunPaneAction(const QByteArray &name)
             [] {
                 const auto *copy =
                     qobject_cast<const PaneCopy *>(QGuiApplication::clipboard()->mimeData());
-                return !copy || !copy->Text()->Reading();
+                return !copy || !copy->findChild<PaneReader *>()->Reading();
             });
         Report(name, watch,
                QGuiApplication::clipboard()->text() == expected && p.Text() == expected);

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <chrono>
 
 using namespace std::chrono_literals;
 
@@ -62,11 +63,6 @@ void TFrameEditor::setCaption(const QString &caption)
 PaneEdit *TFrameEditor::memEdit() const
 {
     return ui->memEdit;
-}
-
-void TFrameEditor::SetProgressDelay(std::chrono::milliseconds delay)
-{
-    progressDelay_.setInterval(delay);
 }
 
 void TFrameEditor::FillingChanged(bool filling)

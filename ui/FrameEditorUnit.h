@@ -3,7 +3,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <chrono>
 #include <memory>
 
 class PaneEdit;
@@ -28,9 +27,6 @@ public:
     void setCaption(const QString &caption);
 
     PaneEdit *memEdit() const;
-
-    // How long a fill runs before its progress shows.
-    void SetProgressDelay(std::chrono::milliseconds delay);
 
 protected:
     void changeEvent(QEvent *event) override;

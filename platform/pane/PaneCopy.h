@@ -12,10 +12,8 @@ class PaneCopy : public QMimeData
     Q_OBJECT
 
 public:
-    // Takes the reader.
+    // Takes the reader, as a child.
     explicit PaneCopy(PaneReader *text);
-
-    PaneReader *Text() const { return text_; }
 
     QStringList formats() const override;
     bool hasFormat(const QString &mimeType) const override;

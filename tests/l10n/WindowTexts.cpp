@@ -25,7 +25,6 @@ QString WindowTexts(int &argc, char **argv)
     window.SetAboutBox(&aboutBox);
 
     QStringList lines{
-        QStringLiteral("language=") + translations.Language(),
         QStringLiteral("direction=") +
             (window.isRightToLeft() ? QStringLiteral("rtl") : QStringLiteral("ltr")),
         QStringLiteral("title=") + window.windowTitle(),

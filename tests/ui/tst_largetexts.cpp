@@ -11,8 +11,6 @@
 #include <QProgressBar>
 #include <QtTest>
 
-using namespace std::chrono_literals;
-
 namespace {
 
 // Numbered lines of at least units code units, each different, with all five characters.
@@ -139,6 +137,8 @@ void TestLargeTexts::progressShowsForLargeFillsOnly_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("shows");
 
+    // The window's own delay before the progress shows: a small fill is over in a turn or two of
+    // the event loop, long before it; a large one runs on through many.
     // Characters as a user counts them: a surrogate pair is one.
     const QString faces = QString::fromUtf8("\U0001F600\r\n").repeated(1000);
     QTest::newRow("small") << Lines(1000) << false;
@@ -153,7 +153,6 @@ void TestLargeTexts::progressShowsForLargeFillsOnly()
     Window w;
     w.Show();
     TFrameEditor *frame = Frame(w, "frameDest");
-    frame->SetProgressDelay(0ms);
     auto *bar = frame->findChild<QProgressBar *>("pbFill");
     auto *size = frame->findChild<QLabel *>("lbFill");
     w.source()->SetText(text);

@@ -141,7 +141,7 @@ void TestPaneCopy::partReadsBackExactly()
     // Read in pieces from the event loop, it is the part as one read of the document gives it.
     const auto *copy = qobject_cast<const PaneCopy *>(QGuiApplication::clipboard()->mimeData());
     QVERIFY(copy);
-    QTRY_VERIFY(!copy->Text()->Reading());
+    QTRY_VERIFY(!copy->findChild<PaneReader *>()->Reading());
     const QString part = PaneDisplayLines::Read(*document, from, to, u"\n");
     QVERIFY(part.size() > 400 * 1000);
     QCOMPARE(QGuiApplication::clipboard()->text(), part);
