@@ -31,6 +31,9 @@ class PaneUndo;
 // undo leaves at once for the version before it (PaneHistory). Lines longer than
 // PaneDisplayLines::MaxLength are shown broken into display lines, with a quiet mark where the
 // display broke a line; they read back unbroken, and the keyboard moves over them as over one line.
+//
+// The widget handles the user's events; what its text is (PaneContent) and its undo and redo
+// (PaneUndo) are parts of its own, both over the versions of the text (PaneHistory).
 class PaneEdit : public QPlainTextEdit
 {
     Q_OBJECT
