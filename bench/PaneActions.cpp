@@ -2,9 +2,9 @@
 
 #include "bench/PaneWatch.h"
 #include "conversion/EntitySubstitution.h"
-#include "platform/MemoEdit.h"
-#include "platform/PaneCopy.h"
-#include "platform/PaneReader.h"
+#include "platform/pane/PaneCopy.h"
+#include "platform/pane/PaneEdit.h"
+#include "platform/pane/PaneReader.h"
 #include "ui/FrameEditorUnit.h"
 #include "ui/MainFormUnit.h"
 
@@ -21,8 +21,8 @@ struct Panes
     TFrmMain window;
     QPlainTextEdit bare;
     QPlainTextEdit *pane = nullptr; // the one the action is on
-    MemoEdit *source = window.findChild<TFrameEditor *>("frameSource")->memEdit();
-    MemoEdit *output = window.findChild<TFrameEditor *>("frameDest")->memEdit();
+    PaneEdit *source = window.findChild<TFrameEditor *>("frameSource")->memEdit();
+    PaneEdit *output = window.findChild<TFrameEditor *>("frameDest")->memEdit();
 
     explicit Panes(bool onBare)
     {
@@ -173,7 +173,7 @@ int RunPaneAction(const QByteArray &name)
             [] {
                 const auto *copy =
                     qobject_cast<const PaneCopy *>(QGuiApplication::clipboard()->mimeData());
-                return !copy || !copy->Text()->Reading();
+                return !copy || !copy->findChild<PaneReader *>()->Reading();
             });
         Report(name, watch,
                QGuiApplication::clipboard()->text() == expected && p.Text() == expected);

@@ -21,7 +21,7 @@
 #include "bench/PaneWatch.h"
 #include "conversion/EntitySubstitution.h"
 #include "platform/Application.h"
-#include "platform/MemoEdit.h"
+#include "platform/pane/PaneEdit.h"
 #include "ui/FrameEditorUnit.h"
 #include "ui/MainFormUnit.h"
 
@@ -58,8 +58,8 @@ QString MinifiedLine(qsizetype units)
 struct Window
 {
     TFrmMain window;
-    MemoEdit *source = window.findChild<TFrameEditor *>("frameSource")->memEdit();
-    MemoEdit *output = window.findChild<TFrameEditor *>("frameDest")->memEdit();
+    PaneEdit *source = window.findChild<TFrameEditor *>("frameSource")->memEdit();
+    PaneEdit *output = window.findChild<TFrameEditor *>("frameDest")->memEdit();
 
     Window()
     {

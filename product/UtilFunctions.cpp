@@ -1,6 +1,6 @@
 #include "product/UtilFunctions.h"
 
-#include "platform/Shell.h"
+#include "platform/desktop/Shell.h"
 #include "product/ProductConstants.h"
 
 // Qt::CaseInsensitive compares by Unicode case folding, the same in every locale.

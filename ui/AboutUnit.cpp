@@ -1,8 +1,8 @@
 #include "ui/AboutUnit.h"
 
 #include "platform/Application.h"
-#include "platform/LinkLabel.h"
-#include "platform/Shell.h"
+#include "platform/desktop/Shell.h"
+#include "platform/widgets/LinkLabel.h"
 #include "product/ProductConstants.h"
 #include "product/ProgramIdentity.h"
 #include "product/ResourceFactoryUnit.h"

@@ -1,6 +1,6 @@
 #include "ui/FrameEditorUnit.h"
 
-#include "platform/MemoEdit.h"
+#include "platform/pane/PaneEdit.h"
 #include "ui_FrameEditorUnit.h"
 
 #include <QEvent>
@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <chrono>
 
 using namespace std::chrono_literals;
 
@@ -23,8 +24,8 @@ TFrameEditor::TFrameEditor(QWidget *parent)
     progressDelay_.setInterval(300ms);
     FitToFont();
     connect(&progressDelay_, &QTimer::timeout, this, &TFrameEditor::ShowProgress);
-    connect(ui->memEdit, &MemoEdit::FillingChanged, this, &TFrameEditor::FillingChanged);
-    connect(ui->memEdit, &MemoEdit::FillProgressed, this, &TFrameEditor::FillProgressed);
+    connect(ui->memEdit, &PaneEdit::FillingChanged, this, &TFrameEditor::FillingChanged);
+    connect(ui->memEdit, &PaneEdit::FillProgressed, this, &TFrameEditor::FillProgressed);
 }
 
 TFrameEditor::~TFrameEditor() = default;
@@ -59,14 +60,9 @@ void TFrameEditor::setCaption(const QString &caption)
     ui->Panel1->setAccessibleName(name.trimmed());
 }
 
-MemoEdit *TFrameEditor::memEdit() const
+PaneEdit *TFrameEditor::memEdit() const
 {
     return ui->memEdit;
-}
-
-void TFrameEditor::SetProgressDelay(std::chrono::milliseconds delay)
-{
-    progressDelay_.setInterval(delay);
 }
 
 void TFrameEditor::FillingChanged(bool filling)

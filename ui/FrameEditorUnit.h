@@ -3,10 +3,9 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <chrono>
 #include <memory>
 
-class MemoEdit;
+class PaneEdit;
 
 namespace Ui {
 class TFrameEditor;
@@ -27,10 +26,7 @@ public:
     QString Caption() const;
     void setCaption(const QString &caption);
 
-    MemoEdit *memEdit() const;
-
-    // How long a fill runs before its progress shows.
-    void SetProgressDelay(std::chrono::milliseconds delay);
+    PaneEdit *memEdit() const;
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -1,12 +1,12 @@
 #include "ui/MainFormUnit.h"
 
 #include "platform/Application.h"
-#include "platform/ArrowButton.h"
-#include "platform/BusyCursor.h"
-#include "platform/Clipboard.h"
-#include "platform/LinkLabel.h"
-#include "platform/MemoEdit.h"
-#include "platform/PaneReader.h"
+#include "platform/desktop/Clipboard.h"
+#include "platform/pane/PaneEdit.h"
+#include "platform/pane/PaneReader.h"
+#include "platform/widgets/ArrowButton.h"
+#include "platform/widgets/BusyCursor.h"
+#include "platform/widgets/LinkLabel.h"
 #include "product/ProductConstants.h"
 #include "product/ResourceFactoryUnit.h"
 #include "product/UtilFunctions.h"
@@ -269,8 +269,8 @@ void TFrmMain::ConvertSource(StagedConversion::Direction direction)
 {
     // The output pane converts as it fills, so that a large result shows its beginning at once;
     // whatever asks for its text gets the whole result.
-    const MemoEdit *source = ui->frameSource->memEdit();
-    MemoEdit *output = ui->frameDest->memEdit();
+    const PaneEdit *source = ui->frameSource->memEdit();
+    PaneEdit *output = ui->frameDest->memEdit();
     output->SetText(std::make_shared<StagedConversion>(source->ReadText(), direction));
     output->SetUsesCrlf(source->UsesCrlf());
 }

@@ -1,7 +1,7 @@
 #include "ui/StagedConversion.h"
 
 #include "conversion/EntitySubstitution.h"
-#include "platform/PaneReader.h"
+#include "platform/pane/PaneReader.h"
 
 #include <algorithm>
 #include <limits>

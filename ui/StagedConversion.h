@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/GrowingText.h"
+#include "platform/pane/PaneText.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@ class PaneReader;
 // conversion of the whole text: no entity reference is ever split between two pieces. A source
 // still being read from its pane (PaneReader) is read as far as each piece needs; the result
 // then grows as it goes, and its size is an estimate until the source is read whole.
-class StagedConversion : public GrowingText
+class StagedConversion : public PaneText
 {
 public:
     enum class Direction { Escape, UnEscape };

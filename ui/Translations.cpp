@@ -1,7 +1,6 @@
 #include "ui/Translations.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QLibraryInfo>
 
 namespace {
@@ -47,13 +46,6 @@ Translations::~Translations()
 {
     QCoreApplication::removeTranslator(&qt_);
     QCoreApplication::removeTranslator(&program_);
-}
-
-QString Translations::Language() const
-{
-    if (program_.isEmpty())
-        return {};
-    return QFileInfo(program_.filePath()).completeBaseName().section(QLatin1Char('_'), 1);
 }
 
 QString Translations::Folder()

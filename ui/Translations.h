@@ -20,9 +20,6 @@ public:
     Translations(const Translations &) = delete;
     Translations &operator=(const Translations &) = delete;
 
-    // The translation shown, as its file names it ("de", "pt_BR"); empty for English.
-    QString Language() const;
-
     // Where the program's translations are: the .qm files built from translations/*.ts.
     static QString Folder();
 

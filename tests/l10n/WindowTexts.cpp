@@ -1,8 +1,8 @@
 #include "tests/l10n/WindowTexts.h"
 
 #include "platform/Application.h"
-#include "platform/ArrowButton.h"
-#include "platform/MemoEdit.h"
+#include "platform/pane/PaneEdit.h"
+#include "platform/widgets/ArrowButton.h"
 #include "ui/AboutUnit.h"
 #include "ui/FrameEditorUnit.h"
 #include "ui/MainFormUnit.h"
@@ -25,7 +25,6 @@ QString WindowTexts(int &argc, char **argv)
     window.SetAboutBox(&aboutBox);
 
     QStringList lines{
-        QStringLiteral("language=") + translations.Language(),
         QStringLiteral("direction=") +
             (window.isRightToLeft() ? QStringLiteral("rtl") : QStringLiteral("ltr")),
         QStringLiteral("title=") + window.windowTitle(),

@@ -120,7 +120,6 @@ const std::vector<ButtonCase> kButtons = {
 
 // Today's English texts, exactly.
 const QStringList kEnglishTexts = {
-    "language=",
     "direction=ltr",
     "title=" PALVERN_TEST_PRODUCT_NAME "  " PALVERN_TEST_VERSION,
     "frameSource=Source text:",
@@ -396,7 +395,8 @@ void TestTranslations::startup_data()
         << "fr" << QStringList{"btnEscape=É&chapper"};
     QTest::newRow("pt_BR") << "pt_BR.UTF-8"
                            << ""
-                           << "pt_BR" << QStringList{"btnEscape=&Escapar"};
+                           << "pt_BR"
+                           << QStringList{"btnEscape=&Escapar", "frameSource=Texto de origem:"};
     QTest::newRow("zh_CN") << "zh_CN.UTF-8"
                            << ""
                            << "zh_CN" << QStringList{"btnEscape=转义(&E)"};
@@ -429,7 +429,6 @@ void TestTranslations::startup()
     QCOMPARE(QString::fromUtf8(program.readAllStandardError()), QString());
     const QStringList shown = QString::fromUtf8(program.readAllStandardOutput()).split('\n');
 
-    QVERIFY(shown.contains("language=" + expected));
     if (expected.isEmpty()) {
         QCOMPARE(shown.mid(0, shown.size() - 1), expectedTexts);
         return;

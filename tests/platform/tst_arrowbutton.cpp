@@ -1,6 +1,6 @@
 // The arrow button alone: where its strip is, what a press there does, and its mnemonic.
 
-#include "platform/ArrowButton.h"
+#include "platform/widgets/ArrowButton.h"
 #include "tests/support/GuiDriver.h"
 #include "tests/support/TestRegistry.h"
 

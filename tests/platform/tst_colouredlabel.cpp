@@ -1,8 +1,8 @@
 // The coloured label alone: its colour in the shade legible on the window's background, which
 // follows the palette of the window it is in and every later change of it.
 
-#include "platform/ColouredLabel.h"
-#include "platform/Contrast.h"
+#include "platform/widgets/ColouredLabel.h"
+#include "platform/widgets/Contrast.h"
 #include "tests/support/DarkPalette.h"
 #include "tests/support/TestRegistry.h"
 

@@ -1,7 +1,7 @@
 // The contrast ratio as the WCAG defines it, and the legible shades chosen from it: the colour
 // itself where it is legible, otherwise the closest shade of the same hue that is.
 
-#include "platform/Contrast.h"
+#include "platform/widgets/Contrast.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QPalette>

@@ -1,6 +1,6 @@
 // The link label alone: what counts as a click, and what assistive technology sees of it.
 
-#include "platform/LinkLabel.h"
+#include "platform/widgets/LinkLabel.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QAccessible>

@@ -1,7 +1,7 @@
 // The splitter alone: the leading pane's first size, a drag that moves the panes only on
 // release, Esc that cancels it and only it, and the order assistive technology reads.
 
-#include "platform/Splitter.h"
+#include "platform/widgets/Splitter.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QAccessible>

@@ -1,6 +1,6 @@
 // The desktop clipboard behind the window: plain text in and out, all else replaced.
 
-#include "platform/Clipboard.h"
+#include "platform/desktop/Clipboard.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QClipboard>

@@ -3,7 +3,7 @@
 // A clipboard that can be told to refuse or to fail, for the failures the real desktop cannot
 // produce on demand. While it accepts, it is the desktop's own clipboard.
 
-#include "platform/Clipboard.h"
+#include "platform/desktop/Clipboard.h"
 
 #include <QCursor>
 #include <QGuiApplication>

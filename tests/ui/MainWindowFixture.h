@@ -2,8 +2,8 @@
 
 // The main window as the program makes it, for the window layer's tests.
 
-#include "platform/ArrowButton.h"
-#include "platform/MemoEdit.h"
+#include "platform/pane/PaneEdit.h"
+#include "platform/widgets/ArrowButton.h"
 #include "tests/support/ScriptedClipboard.h"
 #include "ui/AboutUnit.h"
 #include "ui/FrameEditorUnit.h"
@@ -25,8 +25,8 @@ struct Window
     Window() { window.SetAboutBox(&aboutBox); }
 
     ArrowButton *button(const QString &name) const { return window.findChild<ArrowButton *>(name); }
-    MemoEdit *source() const { return window.findChild<TFrameEditor *>("frameSource")->memEdit(); }
-    MemoEdit *output() const { return window.findChild<TFrameEditor *>("frameDest")->memEdit(); }
+    PaneEdit *source() const { return window.findChild<TFrameEditor *>("frameSource")->memEdit(); }
+    PaneEdit *output() const { return window.findChild<TFrameEditor *>("frameDest")->memEdit(); }
     QAction *action(const QString &name) const { return window.findChild<QAction *>(name); }
 
     void Show()

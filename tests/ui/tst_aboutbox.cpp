@@ -1,7 +1,7 @@
 // The About box, shown as Help, About shows it: its texts and layout, how it closes, where it
 // comes back, and the two links.
 
-#include "platform/LinkLabel.h"
+#include "platform/widgets/LinkLabel.h"
 #include "tests/support/GuiDriver.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/support/UrlCatcher.h"

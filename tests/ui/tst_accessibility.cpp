@@ -5,7 +5,7 @@
 // links that their press action follows, the About box's captions related to their texts.
 // tests/atspi drives the same across the real accessibility bus.
 
-#include "platform/LinkLabel.h"
+#include "platform/widgets/LinkLabel.h"
 #include "tests/support/GuiDriver.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/support/UrlCatcher.h"

@@ -3,8 +3,8 @@
 // follow the palette when it changes while they show; at 9, 11 and 14 pt every text fits
 // into its widget, every widget into its window, and no two texts overlap.
 
-#include "platform/Contrast.h"
-#include "platform/LinkLabel.h"
+#include "platform/widgets/Contrast.h"
+#include "platform/widgets/LinkLabel.h"
 #include "tests/support/DarkPalette.h"
 #include "tests/ui/MainWindowFixture.h"
 

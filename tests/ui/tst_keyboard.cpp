@@ -131,7 +131,7 @@ void TestKeyboard::f10OpensTheMenuBar()
     w.Show();
     w.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
-    MemoEdit *pane = fromOutput ? w.output() : w.source();
+    PaneEdit *pane = fromOutput ? w.output() : w.source();
     pane->setFocus();
     QCOMPARE(QApplication::focusWidget(), pane);
     QMenuBar *bar = w.window.menuBar();

@@ -2,7 +2,7 @@
 // replacing a running fill, the user's paste of a large text, and the progress in the caption
 // strip.
 
-#include "platform/DisplayLines.h"
+#include "platform/pane/PaneDisplayLines.h"
 #include "tests/support/GuiDriver.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/ui/MainWindowFixture.h"
@@ -10,8 +10,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QtTest>
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -126,7 +124,7 @@ void TestLargeTexts::lineBreakAtAPieceEnd()
     ClickMainPart(w.button("btnEscape"));
     QTRY_VERIFY(!w.output()->Filling());
     // Both lines in display lines, and no empty line between them.
-    const int max = int(DisplayLines::MaxLength);
+    const int max = int(PaneDisplayLines::MaxLength);
     QCOMPARE(w.output()->document()->blockCount(), (xs + max - 1) / max + (ys + max - 1) / max);
     // An edit makes the pane read its document back.
     w.output()->moveCursor(QTextCursor::End);
@@ -139,6 +137,8 @@ void TestLargeTexts::progressShowsForLargeFillsOnly_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("shows");
 
+    // The window's own delay before the progress shows: a small fill is over in a turn or two of
+    // the event loop, long before it; a large one runs on through many.
     // Characters as a user counts them: a surrogate pair is one.
     const QString faces = QString::fromUtf8("\U0001F600\r\n").repeated(1000);
     QTest::newRow("small") << Lines(1000) << false;
@@ -153,7 +153,6 @@ void TestLargeTexts::progressShowsForLargeFillsOnly()
     Window w;
     w.Show();
     TFrameEditor *frame = Frame(w, "frameDest");
-    frame->SetProgressDelay(0ms);
     auto *bar = frame->findChild<QProgressBar *>("pbFill");
     auto *size = frame->findChild<QLabel *>("lbFill");
     w.source()->SetText(text);

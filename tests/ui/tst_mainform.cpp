@@ -1,7 +1,7 @@
 // The main window, driven through its real widgets: its layout and focus, the splitter, clicks
 // on the buttons and their arrow strips, Alt mnemonics and the drop-down menus.
 
-#include "platform/Splitter.h"
+#include "platform/widgets/Splitter.h"
 #include "product/ProgramIdentity.h"
 #include "tests/support/GuiDriver.h"
 #include "tests/support/TestRegistry.h"
@@ -125,7 +125,7 @@ void TestMainForm::focusAndTab()
     QCOMPARE(QApplication::focusWidget(), w.output());
     for (QWidget *widget : w.window.findChildren<QWidget *>())
         if (widget->focusPolicy() != Qt::NoFocus)
-            QVERIFY2(qobject_cast<MemoEdit *>(widget) || qobject_cast<QMenuBar *>(widget) ||
+            QVERIFY2(qobject_cast<PaneEdit *>(widget) || qobject_cast<QMenuBar *>(widget) ||
                          widget->parent() == w.source() || widget->parent() == w.output() ||
                          !widget->isVisible(),
                      qPrintable(widget->objectName() + " takes the focus"));
@@ -395,7 +395,7 @@ void TestMainForm::altMnemonicsRunCurrentAction()
     w.Show();
     w.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
-    MemoEdit *focus = focusInOutput ? w.output() : w.source();
+    PaneEdit *focus = focusInOutput ? w.output() : w.source();
     focus->setFocus();
     w.source()->SetText(source);
 

@@ -2,8 +2,8 @@
 // whole text's conversion, and what is made at any moment is the start of it, also where the
 // source is read from its pane piece by piece too.
 
-#include "platform/MemoEdit.h"
-#include "platform/PaneReader.h"
+#include "platform/pane/PaneEdit.h"
+#include "platform/pane/PaneReader.h"
 #include "tests/support/FivePassOracle.h"
 #include "tests/support/TestRegistry.h"
 #include "ui/StagedConversion.h"
@@ -60,7 +60,7 @@ void TestStagedConversion::piecesMakeTheWhole()
     QFETCH(qsizetype, step);
     QFETCH(bool, fromPane);
 
-    MemoEdit pane;
+    PaneEdit pane;
     if (fromPane) {
         // An edit, so that the pane's text is read from its document.
         pane.SetText(text);
@@ -93,7 +93,7 @@ void TestStagedConversion::sourceEditedMeanwhile()
 {
     // The conversion is of the text as it was when it began, however the pane changes while it
     // is still being read.
-    MemoEdit pane;
+    PaneEdit pane;
     const QString text = QStringLiteral("<a href='x'>&amp;</a>\r\n").repeated(40000);
     pane.SetText(text);
     QTRY_VERIFY(!pane.Filling());

@@ -17,7 +17,7 @@ QString Escaped(const QString &text)
 }
 
 // Replaces the pane's whole text by the clipboard's, with the keys a user presses.
-void PasteOver(MemoEdit *pane, const QString &text)
+void PasteOver(PaneEdit *pane, const QString &text)
 {
     QGuiApplication::clipboard()->setText(text);
     pane->setFocus();

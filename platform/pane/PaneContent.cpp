@@ -1,0 +1,129 @@
+#include "PaneContent.h"
+
+#include "PaneDisplayLines.h"
+#include "PaneFiller.h"
+#include "PaneHistory.h"
+#include "PaneThresholds.h"
+#include "platform/pane/PaneReader.h"
+#include "platform/pane/PaneText.h"
+#include "platform/widgets/BusyCursor.h"
+
+#include <QPlainTextEdit>
+#include <QTextDocument>
+
+#include <algorithm>
+
+PaneContent::PaneContent(QPlainTextEdit &pane, PaneHistory &history)
+    : pane_(pane)
+    , history_(history)
+{}
+
+PaneContent::~PaneContent()
+{
+    // What is still to be read goes with the documents.
+    for (const QPointer<PaneReader> &reader : readers_)
+        if (reader)
+            reader->Keep();
+}
+
+QString PaneContent::Text() const
+{
+    if (PaneText *held = Held())
+        return held->Whole();
+    return Read(0, pane_.document()->characterCount() - 1, true);
+}
+
+QString PaneContent::Read(int from, int to, bool whole) const
+{
+    // The rest of a running fill is part of the text where it is to go in: inside the part, or
+    // at either end of the whole.
+    const QTextDocument &document = *pane_.document();
+    const int at = Filler().Position();
+    if (Filling() && (whole ? from <= at && at <= to : from < at && at < to)) {
+        QString text = PaneDisplayLines::Read(document, from, at, LineBreak());
+        text += Filler().Rest();
+        text += PaneDisplayLines::Read(document, at, to, LineBreak());
+        return text;
+    }
+    return PaneDisplayLines::Read(document, from, to, LineBreak());
+}
+
+std::unique_ptr<PaneReader> PaneContent::ReadText() const
+{
+    const int end = pane_.document()->characterCount() - 1;
+    if (Held() || Filling() || end <= PaneThresholds::PiecewiseRead)
+        return std::make_unique<PaneReader>(Text());
+    return std::unique_ptr<PaneReader>(Reader(0, end));
+}
+
+PaneReader *PaneContent::Reader(int from, int to) const
+{
+    auto *reader = new PaneReader(pane_.document(), from, to, LineBreak());
+    std::erase_if(readers_, [](const QPointer<PaneReader> &kept) { return !kept; });
+    readers_.emplace_back(reader);
+    return reader;
+}
+
+void PaneContent::KeepReadersOf(const QTextDocument *document) const
+{
+    // What still reads the document takes the rest now, before the document changes or goes.
+    const auto reads = [document](const QPointer<PaneReader> &reader) {
+        return reader && reader->Reading() == document;
+    };
+    const BusyCursor busy(std::any_of(readers_.begin(), readers_.end(), reads));
+    for (const QPointer<PaneReader> &reader : readers_)
+        if (reads(reader))
+            reader->Keep();
+}
+
+PaneFiller &PaneContent::Filler() const
+{
+    return *history_.Current().filler;
+}
+
+bool PaneContent::Filling() const
+{
+    return Filler().Filling();
+}
+
+void PaneContent::FinishFill()
+{
+    if (!Filling())
+        return;
+    // Select All during a fill selected what was there; it meant the whole text.
+    const bool everything = pane_.textCursor().hasSelection() && SelectsEverything();
+    Filler().Finish();
+    if (everything)
+        pane_.selectAll();
+}
+
+PaneText *PaneContent::Held() const
+{
+    return history_.Current().held.get();
+}
+
+void PaneContent::Hold(std::shared_ptr<PaneText> text)
+{
+    history_.Current().held = std::move(text);
+}
+
+bool PaneContent::SelectsEverything() const
+{
+    // An empty pane counts: a paste into it replaces everything.
+    const QTextCursor cursor = pane_.textCursor();
+    return cursor.selectionStart() == 0 &&
+           cursor.selectionEnd() == pane_.document()->characterCount() - 1;
+}
+
+void PaneContent::NoteLineBreakStyle(const QString &text)
+{
+    // The first line break decides: CRLF, or LF for a lone line feed.
+    const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'));
+    if (lineFeed >= 0)
+        crlf_ = lineFeed > 0 && text.at(lineFeed - 1) == QLatin1Char('\r');
+}
+
+QString PaneContent::LineBreak() const
+{
+    return crlf_ ? QStringLiteral("\r\n") : QStringLiteral("\n");
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QMimeData>
+
+class PaneReader;
+
+// What a copy, cut or drag out of a large part of a pane carries, and what X11's selection
+// holds: the part's text, read in pieces from the event loop, and whole at once when someone
+// asks for it before it is read (another program pasting, say). See PaneReader.
+class PaneCopy : public QMimeData
+{
+    Q_OBJECT
+
+public:
+    // Takes the reader, as a child.
+    explicit PaneCopy(PaneReader *text);
+
+    QStringList formats() const override;
+    bool hasFormat(const QString &mimeType) const override;
+
+protected:
+    QVariant retrieveData(const QString &mimeType, QMetaType type) const override;
+
+private:
+    PaneReader *const text_;
+};

@@ -1,0 +1,391 @@
+#include "platform/pane/PaneEdit.h"
+
+#include "PaneContent.h"
+#include "PaneCopy.h"
+#include "PaneDisplayLines.h"
+#include "PaneFiller.h"
+#include "PaneHistory.h"
+#include "PaneThresholds.h"
+#include "PaneTypingKeys.h"
+#include "PaneUndo.h"
+#include "PaneWholeText.h"
+#include "platform/pane/PaneReader.h"
+#include "platform/widgets/BusyCursor.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+
+PaneEdit::PaneEdit(QWidget *parent)
+    : QPlainTextEdit(parent)
+    , history_(std::make_unique<PaneHistory>(this))
+    , content_(std::make_unique<PaneContent>(*this, *history_))
+    , undo_(std::make_unique<PaneUndo>(*this, *history_, *content_))
+{
+    // Keep the selection as visible when the focus is elsewhere as when it is here.
+    QPalette colours = palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
+    setPalette(colours);
+
+    // Each version's document and fill speak for the pane while it is the one shown.
+    const auto follow = [this](PaneHistory::Version &version) {
+        const auto shown = [this, at = &version] {
+            return &history_->Current() == at;
+        };
+        connect(version.document, &QTextDocument::contentsChanged, this, [this, shown] {
+            if (shown())
+                DocumentChanged();
+        });
+        // A new edit of the user's: what redo would have shown is gone.
+        connect(version.document, &QTextDocument::undoCommandAdded, this, [this, shown] {
+            if (shown())
+                history_->DropLater();
+        });
+        PaneFiller *filler = version.filler.get();
+        connect(filler, &PaneFiller::FillingChanged, this, [this, shown](bool filling) {
+            if (shown())
+                emit FillingChanged(filling);
+        });
+        connect(filler, &PaneFiller::Progressed, this,
+                [this, shown](qsizetype done, qsizetype total, qsizetype characters) {
+                    if (shown())
+                        emit FillProgressed(done, total, characters);
+                });
+        connect(filler, &PaneFiller::PieceInserted, this, [this, shown](int position) {
+            if (shown())
+                RepaintFrom(position);
+        });
+    };
+    follow(history_->Current());
+    connect(history_.get(), &PaneHistory::Made, this, follow);
+    connect(history_.get(), &PaneHistory::Dropping, this,
+            [this](const QTextDocument *document) { content_->KeepReadersOf(document); });
+    connect(history_.get(), &PaneHistory::Switched, this, [this] {
+        emit FillingChanged(Filling());
+        viewport()->update();
+    });
+}
+
+// What is still to be read goes with the documents (~PaneContent), before the history drops them.
+PaneEdit::~PaneEdit() = default;
+
+QString PaneEdit::Text() const
+{
+    return content_->Text();
+}
+
+std::unique_ptr<PaneReader> PaneEdit::ReadText() const
+{
+    return content_->ReadText();
+}
+
+void PaneEdit::SetText(const QString &text)
+{
+    SetText(std::make_shared<PaneWholeText>(text));
+    content_->NoteLineBreakStyle(text);
+}
+
+void PaneEdit::SetText(std::shared_ptr<PaneText> text)
+{
+    content_->KeepReadersOf(document());
+    putting_ = true;
+    // Clears the document, the undo history and the scroll position.
+    undo_->Forget();
+    setPlainText(QString());
+    content_->Filler().Start(text);
+    setTextCursor(QTextCursor(document()));
+    putting_ = false;
+    content_->Hold(std::move(text));
+}
+
+bool PaneEdit::UsesCrlf() const
+{
+    return content_->UsesCrlf();
+}
+
+void PaneEdit::SetUsesCrlf(bool crlf)
+{
+    content_->SetUsesCrlf(crlf);
+}
+
+bool PaneEdit::Filling() const
+{
+    return content_->Filling();
+}
+
+void PaneEdit::Undo()
+{
+    undo_->Undo();
+}
+
+void PaneEdit::Redo()
+{
+    undo_->Redo();
+}
+
+bool PaneEdit::CanUndo() const
+{
+    return undo_->CanUndo();
+}
+
+bool PaneEdit::CanRedo() const
+{
+    return undo_->CanRedo();
+}
+
+QMimeData *PaneEdit::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    const int from = cursor.selectionStart();
+    const int to = cursor.selectionEnd();
+    const bool everything = content_->SelectsEverything();
+    if (to - from > PaneThresholds::PiecewiseRead && !Filling() &&
+        !(everything && content_->Held())) {
+        // A large part is read from the event loop, or when it is asked for.
+        return new PaneCopy(content_->Reader(from, to));
+    }
+    auto *data = new QMimeData;
+    const BusyCursor busy(to - from > PaneThresholds::BusyLength);
+    data->setText(everything ? Text() : content_->Read(from, to, false));
+    return data;
+}
+
+void PaneEdit::insertFromMimeData(const QMimeData *source)
+{
+    if (!source || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QString text;
+    {
+        // Text from another program arrives here, in one blocking transfer.
+        const BusyCursor busy;
+        text = source->text();
+    }
+    if (text.isEmpty())
+        return;
+    const bool replacesEverything = content_->SelectsEverything();
+    if (undo_->Branches(text.size())) {
+        content_->NoteLineBreakStyle(text);
+        undo_->Branch();
+        auto whole = std::make_shared<PaneWholeText>(std::move(text));
+        if (whole->SizeHint() > PaneThresholds::StagedInsert) {
+            content_->Filler().Start(whole, textCursor().position());
+        } else {
+            // The text is the first edit of the new version; undo takes it back with it.
+            QTextCursor cursor = textCursor();
+            cursor.beginEditBlock();
+            PaneDisplayLines::Inserter(cursor).Insert(cursor, whole->Made());
+            cursor.endEditBlock();
+            setTextCursor(cursor);
+            undo_->JoinEdits();
+        }
+        if (replacesEverything)
+            content_->Hold(whole);
+        ensureCursorVisible();
+        return;
+    }
+    PrepareEdit();
+    QTextCursor cursor = textCursor();
+    content_->NoteLineBreakStyle(text);
+    if (text.size() > PaneThresholds::StagedInsert) {
+        // A large text goes in where the user put it in stages, as one edit to undo. A fill
+        // still running goes in whole first: there is one at a time.
+        if (Filling()) {
+            const BusyCursor busy;
+            content_->FinishFill();
+            cursor = textCursor();
+        }
+        content_->Hold(nullptr);
+        const bool removes = cursor.hasSelection();
+        cursor.beginEditBlock();
+        cursor.removeSelectedText();
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+        content_->Filler().StartAt(cursor.position(),
+                                   std::make_shared<PaneWholeText>(std::move(text)), removes);
+        return;
+    }
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    PaneDisplayLines::Inserter(cursor).Insert(cursor, text);
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    if (replacesEverything)
+        content_->Hold(std::make_shared<PaneWholeText>(text));
+}
+
+void PaneEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (PaneTypingKeys::IsAltChord(*event)) {
+        // Alt with a letter is a command; one that is no shortcut types nothing.
+        event->ignore();
+        return;
+    }
+    if (!isReadOnly() && event == QKeySequence::Undo) {
+        Undo();
+        return;
+    }
+    if (!isReadOnly() && event == QKeySequence::Redo) {
+        Redo();
+        return;
+    }
+    if (PaneTypingKeys::Edits(*event) && !isReadOnly() && event != QKeySequence::Paste &&
+        textCursor().hasSelection() && undo_->Branches(0)) {
+        if (event == QKeySequence::Cut || event == QKeySequence::Delete ||
+            event == QKeySequence::DeleteStartOfWord || event == QKeySequence::DeleteEndOfWord ||
+            PaneTypingKeys::IsBackspace(*event)) {
+            DeleteSelection(event == QKeySequence::Cut);
+            return;
+        }
+        // Anything typed over the selection is the first edit of a version of its own.
+        undo_->Branch();
+        EditKey(event);
+        undo_->JoinEdits();
+        return;
+    }
+    // A paste is prepared for where it arrives (insertFromMimeData).
+    if (PaneTypingKeys::Edits(*event) && event != QKeySequence::Paste)
+        PrepareEdit();
+    EditKey(event);
+}
+
+void PaneEdit::EditKey(QKeyEvent *event)
+{
+    QTextCursor cursor = textCursor();
+    if (event == QKeySequence::InsertParagraphSeparator ||
+        event == QKeySequence::InsertLineSeparator) {
+        // A line break the user types starts a line of its own, also inside a display line,
+        // and is written in the pane's style.
+        PaneDisplayLines::StartBlock(cursor, UsesCrlf() ? PaneDisplayLines::Break::CrLf
+                                                        : PaneDisplayLines::Break::LineFeed);
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        return;
+    }
+    // A display break is no character: Backspace and Delete next to one take the character
+    // beyond it.
+    if (!cursor.hasSelection()) {
+        if (PaneTypingKeys::IsBackspace(*event) && cursor.atBlockStart() &&
+            PaneDisplayLines::Continues(cursor.block()))
+            moveCursor(QTextCursor::PreviousCharacter);
+        else if (event == QKeySequence::Delete && cursor.atBlockEnd() &&
+                 PaneDisplayLines::Continues(cursor.block().next()))
+            moveCursor(QTextCursor::NextCharacter);
+    }
+    QTextCursor moved = textCursor();
+    if (PaneDisplayLines::MoveOver(moved, *event)) {
+        setTextCursor(moved);
+        ensureCursorVisible();
+        return;
+    }
+    // Edits of a large selection take a while on a large text.
+    const BusyCursor busy(cursor.selectionEnd() - cursor.selectionStart() >
+                              PaneThresholds::BusyLength &&
+                          PaneTypingKeys::Edits(*event));
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void PaneEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!event->commitString().isEmpty()) {
+        if (textCursor().hasSelection() && undo_->Branches(event->commitString().size())) {
+            undo_->Branch();
+            QPlainTextEdit::inputMethodEvent(event);
+            undo_->JoinEdits();
+            return;
+        }
+        PrepareEdit();
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void PaneEdit::DeleteSelection(bool cut)
+{
+    if (cut)
+        copy();
+    if (undo_->Branches(0)) {
+        // What is left is a version of its own.
+        undo_->Branch();
+        ensureCursorVisible();
+        return;
+    }
+    PrepareEdit();
+    QTextCursor cursor = textCursor();
+    const BusyCursor busy(cursor.selectionEnd() - cursor.selectionStart() >
+                          PaneThresholds::BusyLength);
+    cursor.removeSelectedText();
+    setTextCursor(cursor);
+}
+
+void PaneEdit::PrepareEdit()
+{
+    content_->KeepReadersOf(document());
+    history_->DropLater();
+    // An edit of everything there is replaces what is still to come too; any other edit goes
+    // in where the user makes it, and the fill goes on around it.
+    if (Filling() && textCursor().hasSelection() && content_->SelectsEverything())
+        content_->Filler().Stop();
+}
+
+void PaneEdit::DocumentChanged()
+{
+    if (putting_ || content_->Filler().Inserting())
+        return;
+    content_->Hold(nullptr);
+}
+
+void PaneEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The menu's Cut, Delete and Select All act on the whole text.
+    content_->FinishFill();
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+    // Its undo and redo are the pane's, and so are its cut and delete of a large selection.
+    const auto replace = [&](const char *name, bool enabled, auto slot) {
+        QAction *standard = menu->findChild<QAction *>(QLatin1String(name));
+        if (!standard)
+            return;
+        auto *action = new QAction(standard->icon(), standard->text(), menu.get());
+        action->setObjectName(standard->objectName());
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, slot);
+        menu->insertAction(standard, action);
+        delete standard;
+    };
+    const bool editable = !isReadOnly();
+    replace("edit-undo", editable && CanUndo(), &PaneEdit::Undo);
+    replace("edit-redo", editable && CanRedo(), &PaneEdit::Redo);
+    const bool selection = editable && textCursor().hasSelection();
+    replace("edit-cut", selection, [this] { DeleteSelection(true); });
+    replace("edit-delete", selection, [this] { DeleteSelection(false); });
+    menu->exec(event->globalPos());
+}
+
+void PaneEdit::dropEvent(QDropEvent *event)
+{
+    // A drag within the pane takes its text out of the document first.
+    content_->KeepReadersOf(document());
+    QPlainTextEdit::dropEvent(event);
+}
+
+void PaneEdit::paintEvent(QPaintEvent *event)
+{
+    QPlainTextEdit::paintEvent(event);
+    // The marks of the display breaks, quiet beside the text.
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    PaneDisplayLines::PaintBreaks(painter, firstVisibleBlock(), contentOffset(),
+                                  viewport()->height());
+}
+
+void PaneEdit::RepaintFrom(int position)
+{
+    const QTextBlock last = cursorForPosition(viewport()->rect().bottomRight()).block();
+    if (position <= last.position() + last.length())
+        viewport()->update();
+}

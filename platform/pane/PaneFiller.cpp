@@ -1,0 +1,186 @@
+#include "PaneFiller.h"
+
+#include "PaneDisplayLines.h"
+#include "platform/pane/PaneText.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// What goes in before the window paints: far more than a screenful, a few milliseconds.
+constexpr qsizetype FirstPiece = 16 * 1024;
+// Each later turn of the event loop adds pieces until its time is up. A piece starts at this
+// size, and grows while pieces go in quickly (short lines, far below what shows: each piece
+// costs an edit block and a layout update of its own whatever its size) and shrinks while they
+// go in slowly, so that a turn keeps to its time on any machine.
+constexpr qsizetype Piece = 16 * 1024;
+constexpr qsizetype SmallestPiece = 4 * 1024;
+constexpr qsizetype LargestPiece = 256 * 1024;
+constexpr qint64 PieceNanoseconds = 4 * 1000 * 1000;
+constexpr qint64 TurnNanoseconds = 15 * 1000 * 1000;
+
+} // namespace
+
+PaneFiller::PaneFiller(QTextDocument *document, QObject *parent)
+    : QObject(parent)
+    , document_(document)
+{
+    timer_.setInterval(0);
+    connect(&timer_, &QTimer::timeout, this, &PaneFiller::Step);
+}
+
+void PaneFiller::Start(std::shared_ptr<PaneText> text, int position)
+{
+    QTextCursor at(document_);
+    if (position < 0)
+        at.movePosition(QTextCursor::End);
+    else
+        at.setPosition(position);
+    Begin(at, std::move(text), false, false);
+}
+
+void PaneFiller::StartAt(int position, std::shared_ptr<PaneText> text, bool joinPrevious)
+{
+    QTextCursor at(document_);
+    at.setPosition(position);
+    Begin(at, std::move(text), true, joinPrevious);
+}
+
+void PaneFiller::Begin(QTextCursor at, std::shared_ptr<PaneText> text, bool undoable,
+                       bool joinPrevious)
+{
+    const bool wasFilling = Filling();
+    timer_.stop();
+    End();
+    // What a pane is given is no edit of the user's: nothing of it can be undone.
+    if (!undoable)
+        document_->setUndoRedoEnabled(false);
+    text_ = std::move(text);
+    at_ = at;
+    undoable_ = undoable;
+    joinNext_ = joinPrevious;
+    revision_ = document_->revision();
+    piece_ = Piece;
+    InsertUpTo(FirstPiece);
+    if (Done()) {
+        End();
+        if (wasFilling)
+            emit FillingChanged(false);
+        return;
+    }
+    if (!paused_)
+        timer_.start();
+    if (!wasFilling)
+        emit FillingChanged(true);
+    emit Progressed(done_, text_->SizeHint(), text_->Characters());
+}
+
+void PaneFiller::Finish()
+{
+    if (!Filling())
+        return;
+    InsertUpTo(std::numeric_limits<qsizetype>::max());
+    Stop();
+}
+
+void PaneFiller::Stop()
+{
+    if (!Filling())
+        return;
+    timer_.stop();
+    End();
+    emit FillingChanged(false);
+}
+
+void PaneFiller::Pause(bool paused)
+{
+    paused_ = paused;
+    if (paused)
+        timer_.stop();
+    else if (Filling())
+        timer_.start();
+}
+
+QStringView PaneFiller::Rest() const
+{
+    if (!text_)
+        return {};
+    text_->MakeUpTo(std::numeric_limits<qsizetype>::max());
+    return text_->Made().sliced(done_);
+}
+
+void PaneFiller::Step()
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 pieceStart = 0;
+    do {
+        InsertUpTo(done_ + piece_);
+        const qint64 now = clock.nsecsElapsed();
+        if (now - pieceStart < PieceNanoseconds / 2)
+            piece_ = std::min(2 * piece_, LargestPiece);
+        else if (now - pieceStart > 2 * PieceNanoseconds)
+            piece_ = std::max(piece_ / 2, SmallestPiece);
+        pieceStart = now;
+    } while (!Done() && pieceStart < TurnNanoseconds);
+    if (Done()) {
+        Stop();
+        return;
+    }
+    emit Progressed(done_, text_->SizeHint(), text_->Characters());
+}
+
+void PaneFiller::InsertUpTo(qsizetype end)
+{
+    // One unit beyond the end too: a piece never ends inside a CRLF or a surrogate pair.
+    text_->MakeUpTo(end == std::numeric_limits<qsizetype>::max() ? end : end + 1);
+    const QStringView text = text_->Made();
+    end = std::min(end, text.size());
+    if (end > 0 && end < text.size() &&
+        ((text[end - 1] == u'\r' && text[end] == u'\n') ||
+         (text[end - 1].isHighSurrogate() && text[end].isLowSurrogate())))
+        ++end;
+    if (end <= done_)
+        return;
+    inserting_ = true;
+    QTextCursor cursor = at_;
+    const int from = cursor.position();
+    // The document's layout would have the whole viewport repainted for each piece, also when
+    // it lands far below what shows; the pane repaints what it needs (PieceInserted).
+    QAbstractTextDocumentLayout *layout = document_->documentLayout();
+    layout->blockSignals(true);
+    // The pieces of an undoable fill are one edit, unless the user made one in between.
+    if (undoable_ && joinNext_ && document_->revision() == revision_)
+        cursor.joinPreviousEditBlock();
+    else
+        cursor.beginEditBlock();
+    PaneDisplayLines::Inserter(cursor).Insert(cursor, text.sliced(done_, end - done_));
+    cursor.endEditBlock();
+    layout->blockSignals(false);
+    emit layout->documentSizeChanged(layout->documentSize());
+    emit PieceInserted(from);
+    at_ = cursor;
+    joinNext_ = true;
+    revision_ = document_->revision();
+    inserting_ = false;
+    done_ = end;
+}
+
+bool PaneFiller::Done() const
+{
+    return text_->Complete() && done_ == text_->Made().size();
+}
+
+void PaneFiller::End()
+{
+    if (text_ && !undoable_)
+        document_->setUndoRedoEnabled(true);
+    text_.reset();
+    done_ = 0;
+    at_ = QTextCursor();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTextCursor>
+#include <QTimer>
+
+#include <memory>
+
+class PaneText;
+
+class QTextDocument;
+
+// Fills a document with a large text in pieces from the event loop, so that the window
+// repaints, scrolls and takes input while it fills. The first screenful goes in at once; each
+// later piece takes a few milliseconds. The rest always goes in where the text put in so far
+// ends, however the document is edited around it meanwhile: the document's text with the rest
+// at Position() is the text the document is to hold.
+class PaneFiller : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PaneFiller(QTextDocument *document, QObject *parent = nullptr);
+
+    // Puts text into the document at a position (at its end by default): the first screenful
+    // now, the rest from the event loop, made as it is needed. Undo recording is off while this
+    // fill runs: what a pane is given is no edit of the user's. A fill still running is dropped
+    // first; none of its pieces land afterwards.
+    void Start(std::shared_ptr<PaneText> text, int position = -1);
+    // Inserts text at a position of the document as one edit that undo takes back whole (joined
+    // to the edit before it when joinPrevious says so, the removal of a selection, say).
+    void StartAt(int position, std::shared_ptr<PaneText> text, bool joinPrevious);
+    // Puts in whatever is still missing, now.
+    void Finish();
+    // Ends a fill where it stands: the rest is dropped.
+    void Stop();
+    // Holds a fill where it stands, and lets it go on again.
+    void Pause(bool paused);
+
+    bool Filling() const { return text_ != nullptr; }
+    // Whether the running fill is an edit that undo takes back (StartAt), not a given text.
+    bool Undoable() const { return Filling() && undoable_; }
+    // Whether the document is being changed by this filler right now.
+    bool Inserting() const { return inserting_; }
+    // Where the rest goes in, and what it is (made now), while a fill runs.
+    int Position() const { return at_.position(); }
+    QStringView Rest() const;
+
+signals:
+    void Progressed(qsizetype done, qsizetype total, qsizetype characters);
+    void FillingChanged(bool filling);
+    // A piece went in at this position; what shows from there on is to be repainted.
+    void PieceInserted(int position);
+
+private:
+    void Begin(QTextCursor at, std::shared_ptr<PaneText> text, bool undoable, bool joinPrevious);
+    void Step();
+    void InsertUpTo(qsizetype end);
+    void End();
+    bool Done() const;
+
+    QTextDocument *document_;
+    std::shared_ptr<PaneText> text_;
+    qsizetype done_ = 0;
+    qsizetype piece_ = 0; // what the next piece of a turn holds
+    QTextCursor at_;
+    bool undoable_ = false;
+    bool joinNext_ = false; // the next piece is part of the same edit
+    int revision_ = -1;     // the document's revision after the last piece
+    QTimer timer_;
+    bool paused_ = false;
+    bool inserting_ = false;
+};

@@ -1,0 +1,90 @@
+#include "platform/pane/PaneReader.h"
+
+#include "PaneDisplayLines.h"
+
+#include <QElapsedTimer>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// A piece is read block by block; a turn of the event loop reads pieces for about this long.
+constexpr int Piece = 16 * 1024;
+constexpr qint64 TurnNanoseconds = 4 * 1000 * 1000;
+
+} // namespace
+
+PaneReader::PaneReader(const QTextDocument *document, int from, int to, QString styleBreak)
+    : document_(document)
+    , at_(from)
+    , to_(to)
+    , styleBreak_(std::move(styleBreak))
+{
+    text_.reserve(to - from);
+    reader_.setInterval(0);
+    connect(&reader_, &QTimer::timeout, this,
+            [this] { ReadPieces(std::numeric_limits<qsizetype>::max(), TurnNanoseconds); });
+    reader_.start();
+}
+
+PaneReader::PaneReader(QString text)
+    : at_(0)
+    , to_(0)
+    , text_(std::move(text))
+{}
+
+const QTextDocument *PaneReader::Reading() const
+{
+    return at_ < to_ ? document_.get() : nullptr;
+}
+
+void PaneReader::ReadUpTo(qsizetype units)
+{
+    ReadPieces(units, std::numeric_limits<qint64>::max());
+}
+
+void PaneReader::Keep()
+{
+    if (at_ < to_ && document_)
+        text_ += PaneDisplayLines::Read(*document_, at_, End(), styleBreak_);
+    at_ = to_;
+    reader_.stop();
+}
+
+const QString &PaneReader::Whole()
+{
+    Keep();
+    return text_;
+}
+
+qsizetype PaneReader::SizeHint() const
+{
+    // Each position still to read is one code unit, or two for a CRLF.
+    return text_.size() + (to_ - at_);
+}
+
+void PaneReader::ReadPieces(qsizetype units, qint64 nanoseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (at_ < to_ && text_.size() < units && clock.nsecsElapsed() < nanoseconds) {
+        const int end = document_ ? std::min(End(), at_ + Piece) : at_;
+        if (end <= at_) {
+            at_ = to_;
+            break;
+        }
+        text_ += PaneDisplayLines::Read(*document_, at_, end, styleBreak_);
+        at_ = end;
+    }
+    if (at_ == to_)
+        reader_.stop();
+}
+
+int PaneReader::End() const
+{
+    // The pane keeps the document as it was until it is read; should it not, the reader takes
+    // what there is rather than reading beyond its end.
+    return std::clamp(to_, at_, document_->characterCount() - 1);
+}

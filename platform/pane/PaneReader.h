@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+class QTextDocument;
+
+// A part of a pane's text as it is now, each line with its own break (PaneDisplayLines::Read), read
+// from the pane's document in pieces: from the event loop, as far as it is asked for, or whole
+// at once. Reading a large document takes a while; this way what takes the text (a copy, a
+// conversion) needs none of it before it needs it. Until the text is whole, the document must
+// not change: the pane has the rest read first (Keep).
+class PaneReader : public QObject
+{
+    Q_OBJECT
+
+public:
+    PaneReader(const QTextDocument *document, int from, int to, QString styleBreak);
+    // A text that is whole already.
+    explicit PaneReader(QString text);
+
+    // The document it still reads from, or none once it holds the whole text.
+    const QTextDocument *Reading() const;
+    // The text as far as it is read.
+    QStringView Read() const { return text_; }
+    // Reads on until at least units code units are read, or all of it.
+    void ReadUpTo(qsizetype units);
+    // Reads the rest now.
+    void Keep();
+    // The text, read whole now if it is not yet.
+    const QString &Whole();
+    // The final length, or an estimate while it is not read whole.
+    qsizetype SizeHint() const;
+
+private:
+    void ReadPieces(qsizetype units, qint64 nanoseconds);
+    int End() const;
+
+    QPointer<const QTextDocument> document_;
+    int at_; // what is read goes up to here
+    int to_;
+    const QString styleBreak_;
+    QString text_;
+    QTimer reader_;
+};

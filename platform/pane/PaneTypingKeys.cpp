@@ -1,0 +1,60 @@
+#include "PaneTypingKeys.h"
+
+#include <QKeyEvent>
+
+#include <algorithm>
+
+namespace PaneTypingKeys {
+
+namespace {
+
+bool HasPrintableText(const QKeyEvent &event)
+{
+    // Ctrl and Ctrl+Shift chords type nothing (a text edit takes them as commands).
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+        return false;
+    const QString text = event.text();
+    return !text.isEmpty() && (text.at(0).isPrint() || text.at(0) == u'\t');
+}
+
+} // namespace
+
+bool IsAltChord([[maybe_unused]] const QKeyEvent &event)
+{
+#ifdef Q_OS_MACOS
+    return false;
+#else
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    return modifiers.testFlag(Qt::AltModifier) &&
+           !(modifiers & (Qt::ControlModifier | Qt::MetaModifier | Qt::GroupSwitchModifier)) &&
+           HasPrintableText(event);
+#endif
+}
+
+bool IsBackspace(const QKeyEvent &event)
+{
+    return event.key() == Qt::Key_Backspace && !(event.modifiers() & ~Qt::ShiftModifier);
+}
+
+bool Edits(const QKeyEvent &event)
+{
+    static const QKeySequence::StandardKey editing[] = {
+        QKeySequence::Cut,
+        QKeySequence::Paste,
+        QKeySequence::Undo,
+        QKeySequence::Redo,
+        QKeySequence::Delete,
+        QKeySequence::DeleteStartOfWord,
+        QKeySequence::DeleteEndOfWord,
+        QKeySequence::DeleteEndOfLine,
+        QKeySequence::DeleteCompleteLine,
+        QKeySequence::InsertParagraphSeparator,
+        QKeySequence::InsertLineSeparator,
+    };
+    return std::any_of(std::begin(editing), std::end(editing),
+                       [&](QKeySequence::StandardKey key) { return event.matches(key); }) ||
+           IsBackspace(event) || HasPrintableText(event);
+}
+
+} // namespace PaneTypingKeys

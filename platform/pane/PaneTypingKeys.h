@@ -1,0 +1,19 @@
+#pragma once
+
+class QKeyEvent;
+
+// What a key press means to a text pane.
+namespace PaneTypingKeys {
+
+// Alt, or Alt and Shift, with a key that has text: a command chord, never typing. AltGr does
+// not count: X11 reports it as a level shift of its own (no Alt), Windows as Ctrl+Alt. On macOS
+// Option types characters, so there nothing counts.
+bool IsAltChord(const QKeyEvent &event);
+
+// Backspace as a text edit takes it (Shift may be held).
+bool IsBackspace(const QKeyEvent &event);
+
+// Whether the key, given to a text edit, changes its text.
+bool Edits(const QKeyEvent &event);
+
+} // namespace PaneTypingKeys

@@ -1,0 +1,113 @@
+#include "PaneUndo.h"
+
+#include "PaneContent.h"
+#include "PaneDisplayLines.h"
+#include "PaneFiller.h"
+#include "PaneHistory.h"
+#include "PaneThresholds.h"
+#include "platform/widgets/BusyCursor.h"
+
+#include <QPlainTextEdit>
+#include <QTextDocument>
+
+PaneUndo::PaneUndo(QPlainTextEdit &pane, PaneHistory &history, PaneContent &content)
+    : pane_(pane)
+    , history_(history)
+    , content_(content)
+{}
+
+bool PaneUndo::CanUndo() const
+{
+    return pane_.document()->isUndoAvailable() || history_.CanUndo();
+}
+
+bool PaneUndo::CanRedo() const
+{
+    return pane_.document()->isRedoAvailable() || history_.CanRedo();
+}
+
+void PaneUndo::Undo()
+{
+    // A paste still going in is taken back whole: it goes in whole first.
+    if (content_.Filler().Undoable()) {
+        const BusyCursor busy;
+        content_.FinishFill();
+    }
+    const int joined = history_.Current().joinedSteps;
+    if (pane_.document()->availableUndoSteps() > joined || !history_.CanUndo()) {
+        StepDocument(false, 1);
+        return;
+    }
+    // Back to the version before the edit that made this one, with what that edit typed.
+    StepDocument(false, joined);
+    history_.Undo();
+}
+
+void PaneUndo::Redo()
+{
+    if (pane_.document()->isRedoAvailable() || !history_.CanRedo()) {
+        StepDocument(true, 1);
+        return;
+    }
+    history_.Redo();
+    StepDocument(true, history_.Current().joinedSteps);
+}
+
+void PaneUndo::StepDocument(bool redo, int steps)
+{
+    if (steps <= 0)
+        return;
+    // Whatever still reads the document takes its text first; Qt's own undo and redo take a
+    // while on a large text.
+    QTextDocument *document = pane_.document();
+    content_.KeepReadersOf(document);
+    const BusyCursor busy(document->characterCount() > PaneThresholds::BusyLength);
+    for (int step = 0; step < steps; ++step)
+        redo ? pane_.redo() : pane_.undo();
+}
+
+bool PaneUndo::Branches(qsizetype inserted) const
+{
+    // An edit that leaves little of a large text, or of one still filling, goes into a version
+    // of its own; anything else into the document as it is.
+    using PaneThresholds::LittleLeft;
+    const QTextCursor cursor = pane_.textCursor();
+    const bool everything = content_.SelectsEverything();
+    if (content_.Filling() && !everything)
+        return false;
+    const qsizetype removed = cursor.selectionEnd() - cursor.selectionStart();
+    const qsizetype kept = pane_.document()->characterCount() - 1 - removed;
+    return kept <= LittleLeft &&
+           (content_.Filling() || removed > LittleLeft || inserted > LittleLeft);
+}
+
+void PaneUndo::Branch()
+{
+    // The new version holds what the selection leaves, with the cursor where it was.
+    const QTextCursor cursor = pane_.textCursor();
+    const bool everything = content_.SelectsEverything();
+    const int end = pane_.document()->characterCount() - 1;
+    const QString before =
+        everything ? QString() : content_.Read(0, cursor.selectionStart(), false);
+    const QString after = everything ? QString() : content_.Read(cursor.selectionEnd(), end, false);
+    history_.Branch();
+    QTextDocument *document = pane_.document();
+    QTextCursor at(document);
+    PaneDisplayLines::Inserter(at).Insert(at, before);
+    const int position = at.position();
+    PaneDisplayLines::Inserter(at).Insert(at, after);
+    document->clearUndoRedoStacks();
+    at.setPosition(position);
+    pane_.setTextCursor(at);
+}
+
+void PaneUndo::JoinEdits()
+{
+    history_.Current().joinedSteps = pane_.document()->availableUndoSteps();
+}
+
+void PaneUndo::Forget()
+{
+    history_.DropOthers();
+    history_.Current().joinedSteps = 0;
+}

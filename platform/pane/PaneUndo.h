@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QtGlobal>
+
+class PaneContent;
+class PaneHistory;
+
+class QPlainTextEdit;
+
+// The pane's undo and redo. Small edits are Qt's own, in the document shown; an edit that
+// replaces nearly all of a large text goes into a version of the text of its own instead
+// (PaneHistory), which undo leaves at once for the version before it, together with the edits
+// that the new version began with.
+class PaneUndo
+{
+public:
+    // The pane, its history and its content are to outlive this.
+    PaneUndo(QPlainTextEdit &pane, PaneHistory &history, PaneContent &content);
+
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void Undo();
+    void Redo();
+
+    // Whether replacing the selection with inserted code units goes into a version of its own.
+    bool Branches(qsizetype inserted) const;
+    // Starts that version, holding what the selection leaves, with the cursor where it was.
+    void Branch();
+    // The undo steps the version has taken so far are part of the edit that made it: undo takes
+    // them back with it.
+    void JoinEdits();
+    // A new text: no version before it, and nothing to join.
+    void Forget();
+
+private:
+    // Qt's own undo or redo of the document shown, steps times.
+    void StepDocument(bool redo, int steps);
+
+    QPlainTextEdit &pane_;
+    PaneHistory &history_;
+    PaneContent &content_;
+};

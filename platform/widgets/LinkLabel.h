@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/widgets/ColouredLabel.h"
+
+// A label that reads as a link: blue (the palette's link colour when that is a blue, in a shade
+// legible on the window's background), underlined, with a pointing-hand cursor. A left click
+// on it (press and release over the label) emits Clicked(). Assistive technology sees it as a
+// link whose press action clicks it.
+class LinkLabel : public ColouredLabel
+{
+    Q_OBJECT
+
+public:
+    explicit LinkLabel(QWidget *parent = nullptr);
+
+signals:
+    void Clicked();
+
+protected:
+    QColor ShadeFor(const QPalette &palette) const override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool pressed_ = false;
+};

@@ -1,0 +1,152 @@
+// A copy of a large part of a pane carries exactly the text it had when it was made, whatever
+// the user does to the pane afterwards, also before all of it is read.
+
+#include "platform/pane/PaneCopy.h"
+#include "platform/pane/PaneDisplayLines.h"
+#include "platform/pane/PaneEdit.h"
+#include "platform/pane/PaneReader.h"
+#include "tests/platform/pane/PaneTexts.h"
+#include "tests/support/TestRegistry.h"
+
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QtTest>
+
+using namespace PaneTexts;
+
+class TestPaneCopy : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY((pane_ = ShownPane())); }
+    void cleanup() { pane_.reset(); }
+
+    void copyKeepsItsText_data();
+    void copyKeepsItsText();
+    void partReadsBackExactly_data();
+    void partReadsBackExactly();
+
+private:
+    std::unique_ptr<PaneEdit> pane_;
+};
+
+void TestPaneCopy::copyKeepsItsText_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("readMeanwhile"); // the event loop reads part of it first
+
+    for (const char *action : {"type", "Delete", "Enter", "paste", "undo", "input method",
+                               "delete everything, undo, type", "new text",
+                               "delete everything, new text", "pane closed"}) {
+        QTest::newRow(action) << action << false;
+        QTest::newRow(qPrintable(QString(action) + ", part read")) << action << true;
+    }
+}
+
+void TestPaneCopy::copyKeepsItsText()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, readMeanwhile);
+
+    // An edited text, so that the copy has to read the document.
+    const QString text =
+        MixedBreaks() + "\n" + LongLine(5000) + "\r\n" + ManyLines(600 * 1000) + "end";
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
+    QTest::keyClick(pane_.get(), Qt::Key_P);
+    const QString copied = "p" + text;
+    QTest::keyClick(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pane_.get(), Qt::Key_C, Qt::ControlModifier);
+    if (readMeanwhile)
+        QTest::qWait(20);
+    // At the start, so that whatever changes moves all of the copied part.
+    pane_->moveCursor(QTextCursor::Start);
+
+    QString expected = copied;
+    if (action == "type") {
+        QTest::keyClicks(pane_.get(), "q");
+        expected.prepend("q");
+    } else if (action == "Delete") {
+        QTest::keyClick(pane_.get(), Qt::Key_Delete);
+        expected.remove(0, 1);
+    } else if (action == "Enter") {
+        QTest::keyClick(pane_.get(), Qt::Key_Return);
+        expected.prepend("\r\n");
+    } else if (action == "paste") {
+        QTest::keyClick(pane_.get(), Qt::Key_V, Qt::ControlModifier);
+        expected += copied;
+    } else if (action == "undo") {
+        QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
+        expected = text;
+    } else if (action == "input method") {
+        QInputMethodEvent event;
+        event.setCommitString(QStringLiteral("\u00e9"));
+        QApplication::sendEvent(pane_.get(), &event);
+        expected.prepend(QStringLiteral("\u00e9"));
+    } else if (action == "delete everything, undo, type") {
+        QTest::keyClick(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(pane_.get(), Qt::Key_Delete);
+        QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
+        pane_->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(pane_.get(), "q");
+        expected.prepend("q");
+    } else if (action.endsWith("new text")) {
+        if (action.startsWith("delete")) {
+            QTest::keyClick(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(pane_.get(), Qt::Key_Delete);
+        }
+        pane_->SetText(QStringLiteral("new"));
+        expected = "new";
+    } else {
+        pane_.reset();
+    }
+    if (pane_) {
+        QTRY_VERIFY(!pane_->Filling());
+        QCOMPARE(pane_->Text(), expected);
+    }
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+}
+
+void TestPaneCopy::partReadsBackExactly_data()
+{
+    QTest::addColumn<int>("fromLine"); // the copy runs from the start of this block
+    QTest::addColumn<int>("column");   // and this far into it, to the end less as many units
+
+    QTest::newRow("from a block start") << 1 << 0;
+    QTest::newRow("from inside a display line") << 3 << 700;
+    QTest::newRow("from the start of a continuation") << 3 << 1024;
+    QTest::newRow("from inside a line") << 200 << 3;
+}
+
+void TestPaneCopy::partReadsBackExactly()
+{
+    QFETCH(int, fromLine);
+    QFETCH(int, column);
+
+    const QString text = MixedBreaks() + "\n" + LongLine(5000) + "\r\n" +
+                         ManyLines(500 * 1000, "\n") + LongLine(3000) + "\r" + "end";
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
+    pane_->moveCursor(QTextCursor::End);
+    QTest::keyClick(pane_.get(), Qt::Key_Backspace);
+    const QTextDocument *document = pane_->document();
+    const int from = Position(document->findBlockByNumber(fromLine), column);
+    const int to = document->characterCount() - 1 - column;
+    QTextCursor cursor(pane_->document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    pane_->setTextCursor(cursor);
+    QTest::keyClick(pane_.get(), Qt::Key_C, Qt::ControlModifier);
+    // Read in pieces from the event loop, it is the part as one read of the document gives it.
+    const auto *copy = qobject_cast<const PaneCopy *>(QGuiApplication::clipboard()->mimeData());
+    QVERIFY(copy);
+    QTRY_VERIFY(!copy->findChild<PaneReader *>()->Reading());
+    const QString part = PaneDisplayLines::Read(*document, from, to, u"\n");
+    QVERIFY(part.size() > 400 * 1000);
+    QCOMPARE(QGuiApplication::clipboard()->text(), part);
+}
+
+PALVERN_REGISTER_TEST(TestPaneCopy)
+
+#include "tst_panecopy.moc"

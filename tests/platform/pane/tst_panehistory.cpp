@@ -1,0 +1,265 @@
+// Undo and redo of an edit that replaces nearly all of a large text: whole, exact, with the
+// history of the smaller edits around it, also while a text still fills.
+
+#include "platform/pane/PaneEdit.h"
+#include "tests/platform/pane/PaneTexts.h"
+#include "tests/support/TestRegistry.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
+#include <QtTest>
+
+using namespace PaneTexts;
+
+namespace {
+
+// Every kind of line break and a line shown in display lines, then enough lines that Qt's own
+// undo of the edit would take a while.
+QString LargeText()
+{
+    return MixedBreaks() + "\n" + LongLine(3000) + "\r\n" + ManyLines(300 * 1000);
+}
+
+void Key(PaneEdit *pane, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(pane, key, modifiers);
+}
+
+void Undo(PaneEdit *pane)
+{
+    Key(pane, Qt::Key_Z, Qt::ControlModifier);
+}
+
+void Redo(PaneEdit *pane)
+{
+    Key(pane, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+} // namespace
+
+class TestPaneHistory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY((pane_ = ShownPane())); }
+    void cleanup() { pane_.reset(); }
+
+    void editOfNearlyEverythingUndoesWhole_data();
+    void editOfNearlyEverythingUndoesWhole();
+    void undoWhileATextFills_data();
+    void undoWhileATextFills();
+    void contextMenuUndoesAndRedoes();
+    void undoRightAfterTheEditShowsTheBusyCursor();
+
+private:
+    std::unique_ptr<PaneEdit> pane_;
+};
+
+void TestPaneHistory::editOfNearlyEverythingUndoesWhole_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("keepFirstLine"); // the selection starts after the first line break
+    QTest::addColumn<QString>("after");      // "<first line>" and "<pasted>" stand for those
+
+    QTest::newRow("Delete") << "Delete" << false << "";
+    QTest::newRow("Backspace") << "Backspace" << false << "";
+    QTest::newRow("Cut") << "Cut" << false << "";
+    QTest::newRow("type a letter") << "x" << false << "x";
+    QTest::newRow("Enter") << "Enter" << false << "\r\n";
+    QTest::newRow("paste a small text") << "paste small" << false << "small\rtext";
+    QTest::newRow("paste a large text") << "paste large" << false << "<pasted>";
+    QTest::newRow("Delete all but the first line") << "Delete" << true << "<first line>";
+    QTest::newRow("paste over all but the first line")
+        << "paste large" << true << "<first line><pasted>";
+}
+
+void TestPaneHistory::editOfNearlyEverythingUndoesWhole()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, keepFirstLine);
+    QFETCH(QString, after);
+
+    const QString text = LargeText();
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
+    pane_->SetUsesCrlf(true);
+    // A smaller edit first, which undo reaches after the large one.
+    Key(pane_.get(), Qt::Key_P);
+    const QString edited = "p" + text;
+    QCOMPARE(pane_->Text(), edited);
+
+    Key(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+    if (keepFirstLine) {
+        QTextCursor cursor = pane_->textCursor();
+        cursor.setPosition(cursor.selectionEnd());
+        cursor.setPosition(pane_->document()->firstBlock().next().position(),
+                           QTextCursor::KeepAnchor);
+        pane_->setTextCursor(cursor);
+    }
+    const QString pasted = ManyLines(200 * 1000, "\n").replace("line", "row");
+    QGuiApplication::clipboard()->setText(action == "paste small" ? "small\rtext" : pasted);
+    if (action == "Delete")
+        Key(pane_.get(), Qt::Key_Delete);
+    else if (action == "Backspace")
+        Key(pane_.get(), Qt::Key_Backspace);
+    else if (action == "Cut")
+        Key(pane_.get(), Qt::Key_X, Qt::ControlModifier);
+    else if (action == "Enter")
+        Key(pane_.get(), Qt::Key_Return);
+    else if (action.startsWith("paste"))
+        Key(pane_.get(), Qt::Key_V, Qt::ControlModifier);
+    else
+        QTest::keyClicks(pane_.get(), action);
+    after.replace("<first line>", edited.left(edited.indexOf("\r\n") + 2))
+        .replace("<pasted>", pasted);
+    QCOMPARE(pane_->Text(), after);
+    if (action == "Cut")
+        QCOMPARE(QGuiApplication::clipboard()->text(), edited);
+    QTRY_VERIFY(!pane_->Filling());
+
+    // One undo takes the edit back whole, the next the small edit before it.
+    Undo(pane_.get());
+    QCOMPARE(pane_->Text(), edited);
+    Undo(pane_.get());
+    QCOMPARE(pane_->Text(), text);
+    Redo(pane_.get());
+    QCOMPARE(pane_->Text(), edited);
+    Redo(pane_.get());
+    QCOMPARE(pane_->Text(), after);
+    // An edit after the edit is undone on its own first (at the start, where typing is not
+    // joined to what was typed before).
+    pane_->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(pane_.get(), "!");
+    QCOMPARE(pane_->Text(), "!" + after);
+    Undo(pane_.get());
+    QCOMPARE(pane_->Text(), after);
+    Undo(pane_.get());
+    QCOMPARE(pane_->Text(), edited);
+    // A new edit ends what redo could bring back.
+    pane_->moveCursor(QTextCursor::End);
+    QTest::keyClicks(pane_.get(), "q");
+    Redo(pane_.get());
+    QCOMPARE(pane_->Text(), edited + "q");
+    Undo(pane_.get());
+    QCOMPARE(pane_->Text(), edited);
+}
+
+void TestPaneHistory::undoWhileATextFills_data()
+{
+    QTest::addColumn<bool>("pasteFills"); // else the text put in fills
+
+    QTest::newRow("the text put in still fills") << false;
+    QTest::newRow("the paste over it still fills") << true;
+}
+
+void TestPaneHistory::undoWhileATextFills()
+{
+    QFETCH(bool, pasteFills);
+
+    const QString text = ManyLines(800 * 1000);
+    const QString pasted = ManyLines(900 * 1000, "\r").replace("line", "row");
+    pane_->SetText(text);
+    if (pasteFills)
+        QTRY_VERIFY(!pane_->Filling());
+    QVERIFY(pane_->Filling() != pasteFills);
+    Key(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText(pasted);
+    Key(pane_.get(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(pane_->Filling(), true);
+    QCOMPARE(pane_->Text(), pasted);
+
+    // Undo brings back the text, whole; its fill goes on where it stood.
+    Undo(pane_.get());
+    QCOMPARE(pane_->Filling(), !pasteFills);
+    QCOMPARE(pane_->Text(), text);
+    // Redo brings back the paste, whole, still filling.
+    Redo(pane_.get());
+    QVERIFY(pane_->Filling());
+    QCOMPARE(pane_->Text(), pasted);
+    QTRY_VERIFY(!pane_->Filling());
+    QCOMPARE(pane_->Text(), pasted);
+    Undo(pane_.get());
+    QTRY_VERIFY(!pane_->Filling());
+    QCOMPARE(pane_->Text(), text);
+
+    // A text put into the pane has no history: nothing before it comes back.
+    pane_->SetText(QStringLiteral("given"));
+    Undo(pane_.get());
+    Redo(pane_.get());
+    QCOMPARE(pane_->Text(), "given");
+}
+
+void TestPaneHistory::contextMenuUndoesAndRedoes()
+{
+    const QString text = LargeText();
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
+    // A letter typed and undone: what the deletion then replaces, redo never brings back.
+    Key(pane_.get(), Qt::Key_O);
+    Undo(pane_.get());
+    Key(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+    Key(pane_.get(), Qt::Key_Delete);
+    QCOMPARE(pane_->Text(), QString());
+
+    // Picks an entry of the pane's context menu as a user does, and tells whether it was
+    // enabled.
+    const auto pick = [&](const char *name) {
+        bool enabled = false;
+        QTimer::singleShot(0, pane_.get(), [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QAction *action = menu ? menu->findChild<QAction *>(QLatin1String(name)) : nullptr;
+            enabled = action && action->isEnabled();
+            if (menu && enabled)
+                menu->setActiveAction(action);
+            if (menu)
+                QTest::keyClick(menu, enabled ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        const QPoint at = pane_->viewport()->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, at,
+                                pane_->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(pane_->viewport(), &event);
+        return enabled;
+    };
+    QVERIFY(!pick("edit-redo"));
+    QVERIFY(pick("edit-undo"));
+    QCOMPARE(pane_->Text(), text);
+    QVERIFY(pick("edit-redo"));
+    QCOMPARE(pane_->Text(), QString());
+    QVERIFY(pick("edit-undo"));
+    // The menu's Cut of everything copies it and is undone whole too.
+    pane_->selectAll();
+    QVERIFY(pick("edit-cut"));
+    QCOMPARE(pane_->Text(), QString());
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    Undo(pane_.get());
+    QCOMPARE(pane_->Text(), text);
+}
+
+void TestPaneHistory::undoRightAfterTheEditShowsTheBusyCursor()
+{
+    // A text of many lines, taken back the moment it went: nothing has made it ready to be
+    // shown again yet, which takes a while, under the busy cursor.
+    const QString text = ManyLines(2 * 1024 * 1024);
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
+    Key(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+    Key(pane_.get(), Qt::Key_Delete);
+    std::optional<Qt::CursorShape> shape;
+    const auto seen = connect(pane_.get(), &QPlainTextEdit::cursorPositionChanged, [&] {
+        if (!shape)
+            shape = CursorShapeNow();
+    });
+    Undo(pane_.get());
+    disconnect(seen);
+    QCOMPARE(shape, std::optional(Qt::WaitCursor));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(pane_->Text(), text);
+}
+
+PALVERN_REGISTER_TEST(TestPaneHistory)
+
+#include "tst_panehistory.moc"
