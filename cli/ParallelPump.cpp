@@ -1,6 +1,6 @@
 #include "cli/ParallelPump.h"
 
-#include "cli/CharacterReferences.h"
+#include "conversion/CharacterReferences.h"
 #include "cli/ChunkTurns.h"
 #include "cli/PosixIo.h"
 #include "cli/ReadBuffer.h"

@@ -71,7 +71,7 @@ public:
     struct Settings
     {
         Declared declared = Declared::Detect;
-        // Unescaping also decodes numeric character references (cli/CharacterReferences.h).
+        // Unescaping also decodes numeric character references (conversion/CharacterReferences.h).
         bool numeric = false;
     };
 

@@ -15,9 +15,9 @@
 // Converted text collects in one output buffer, allocated once and reused, and leaves through
 // the emit callback at the end of each Push (or earlier when the buffer is full).
 
-#include "cli/CharacterReferences.h"
+#include "conversion/CharacterReferences.h"
 #include "cli/ConversionDirection.h"
-#include "cli/Utf32Conversion.h"
+#include "conversion/Utf32Conversion.h"
 #include "conversion/EntitySubstitution.h"
 
 #include <algorithm>

@@ -28,8 +28,8 @@
 // Everything in it has internal linkage, so that no function compiled for one instruction set
 // can be picked by the linker for another.
 
-#include "conversion/ConversionKernels.h"
-#include "conversion/EntityTables.h"
+#include "ConversionKernels.h"
+#include "EntityTables.h"
 
 #include <bit>
 #include <cstddef>

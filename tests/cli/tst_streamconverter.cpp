@@ -3,7 +3,7 @@
 // input (for UTF-16 and UTF-32, the mark and then the converted code units in the input's
 // byte order); the encodings the caller declares; the refusal of mark-less UTF-16 and UTF-32.
 
-#include "cli/CharacterReferences.h"
+#include "conversion/CharacterReferences.h"
 #include "cli/StreamConverter.h"
 #include "conversion/EntitySubstitution.h"
 

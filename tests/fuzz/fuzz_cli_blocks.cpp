@@ -11,9 +11,9 @@
 // of chunk lengths that follow (at most 32), each one byte (0 feeds an empty chunk); the rest
 // is the input, whose remainder after the chunks is the last chunk.
 
-#include "cli/CharacterReferences.h"
+#include "conversion/CharacterReferences.h"
 #include "cli/StreamConverter.h"
-#include "cli/Utf32Conversion.h"
+#include "conversion/Utf32Conversion.h"
 #include "conversion/EntitySubstitution.h"
 #include "tests/fuzz/InstructionSetPaths.h"
 

@@ -3,11 +3,11 @@
 
 #if defined(PALVERN_X86_PATHS)
 
-#include "conversion/Avx512EscapeBlocks.h"
-#include "conversion/Avx512Lanes.h"
-#include "conversion/Avx512NarrowedEscape.h"
-#include "conversion/Avx512Routines.h"
-#include "conversion/ConversionKernels.h"
+#include "avx512/EscapeBlocks.h"
+#include "avx512/Lanes.h"
+#include "avx512/NarrowedEscape.h"
+#include "avx512/Routines.h"
+#include "ConversionKernels.h"
 
 #include <cstddef>
 #include <cstdint>

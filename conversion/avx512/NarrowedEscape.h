@@ -5,8 +5,8 @@
 // Included only by files compiled for AVX-512 (F, BW, VL, VBMI, VBMI2); everything here has
 // internal linkage.
 
-#include "conversion/Avx512EscapeBlocks.h"
-#include "conversion/Avx512Lanes.h"
+#include "avx512/EscapeBlocks.h"
+#include "avx512/Lanes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,9 +8,9 @@
 // internal linkage, so that none of it can be picked by the linker for code compiled for
 // another instruction set.
 
-#include "conversion/Avx512Lanes.h"
-#include "conversion/BlockConversion.h"
-#include "conversion/EntityTables.h"
+#include "avx512/Lanes.h"
+#include "BlockConversion.h"
+#include "EntityTables.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,9 +4,9 @@
 
 #if defined(PALVERN_X86_PATHS)
 
-#include "conversion/Avx512Lanes.h"
-#include "conversion/Avx512Routines.h"
-#include "conversion/ConversionKernels.h"
+#include "avx512/Lanes.h"
+#include "avx512/Routines.h"
+#include "ConversionKernels.h"
 
 #include <array>
 
