@@ -12,7 +12,7 @@
 // is the input, whose remainder after the chunks is the last chunk.
 
 #include "conversion/CharacterReferences.h"
-#include "cli/StreamConverter.h"
+#include "cli/stream/StreamConverter.h"
 #include "conversion/Utf32Conversion.h"
 #include "conversion/EntitySubstitution.h"
 #include "tests/fuzz/InstructionSetPaths.h"
@@ -27,8 +27,8 @@
 
 namespace {
 
-using Encoding = StreamConverter::Encoding;
-using Declared = StreamConverter::Declared;
+using Encoding = InputEncoding;
+using Declared = DeclaredEncoding;
 
 // The encoding of an input that is not refused, by the rules the converter promises.
 Encoding EncodingOf(std::string_view input, Declared declared)
