@@ -1,5 +1,6 @@
 #include "conversion/CharacterReferences.h"
 
+#include "BaselineInstructions.h"
 #include "conversion/EntitySubstitution.h"
 #include "conversion/Utf32Conversion.h"
 #include "ScalarConversion.h"

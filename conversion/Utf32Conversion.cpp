@@ -1,5 +1,6 @@
 #include "conversion/Utf32Conversion.h"
 
+#include "BaselineInstructions.h"
 #include "conversion/EntitySubstitution.h"
 #include "ScalarConversion.h"
 

@@ -8,7 +8,7 @@
 // chunk and converting it with its own StreamConverter; the outputs go in the chunks' order
 // (cli/input/OrderedOutput.h). A chunk starts and ends where no reference can straddle: unescaping,
 // before the last '&' among the final (longest reference - 1) code units before the chunk's nominal
-// end, as the streaming pipeline cuts (cli/stream/BlockConverter.h). Both neighbours find that cut
+// end, as the block converter cuts (cli/stream/BlockConverter.h). Both neighbours find that cut
 // from the same bytes, so together the chunks cover the file exactly once. The encoding is decided
 // once, from the file's start, as the single-threaded converter decides it, and every thread
 // converts as if it had been declared; so the output is byte for byte that of the single-threaded

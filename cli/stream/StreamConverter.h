@@ -48,8 +48,8 @@ public:
     };
 
     // The most input bytes converted in one go. 128 KiB keeps a block and its output in the
-    // processor's cache: measured beside cat, blocks of 64 to 256 KiB convert ordinary text
-    // about as fast, 1 MiB a fifth slower and 16 KiB a third slower.
+    // processor's cache; much smaller or larger blocks convert more slowly
+    // (docs/design/cli-threads.md).
     static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 17;
 
     StreamConverter(ConversionDirection direction, Sink sink, std::size_t blockSize,
