@@ -136,7 +136,6 @@ bool OrderedOutput::HandTurnOn(std::size_t chunk, bool last, long long end)
                 owner->wake.notify_one();
             break;
         }
-        // Written on its thread's behalf, which has gone on and leaves it alone while it waits.
         const PendingOutput &pending = next->pending;
         written = pending.bytes.empty() || sink_(pending.bytes);
         chunk = pending.chunk;

@@ -113,7 +113,9 @@ std::vector<std::string> OutputOf(std::size_t k)
 {
     if (k % 11 == 5)
         return {};
-    const std::string mark = "<" + std::to_string(k) + ">";
+    std::string mark = "<";
+    mark += std::to_string(k);
+    mark += ">";
     if (k % 37 == 20)
         return {mark, std::string(OrderedOutput::kPendingBytes, 'x'), mark};
     return {mark, std::string(k % 13, 'a' + char(k % 26)), mark};
@@ -230,7 +232,10 @@ void TestOrderedOutput::outputTooLargeToPend()
         std::async(std::launch::async, [&] { return Convert(ordered, workers[1], pieces); });
     QVERIFY(Convert(ordered, workers[0], {"a"}));
     QVERIFY(large.get());
-    QCOMPARE(sink.Written(), "a" + Joined(pieces) + "c");
+    std::string expected = "a";
+    expected += Joined(pieces);
+    expected += "c";
+    QCOMPARE(sink.Written(), expected);
     QVERIFY(!sink.Overlapped());
     QVERIFY(ordered.Result().written);
     QCOMPARE(ordered.End(), 3);

@@ -3,8 +3,8 @@
 // input (for UTF-16 and UTF-32, the mark and then the converted code units in the input's
 // byte order); the encodings the caller declares; the refusal of mark-less UTF-16 and UTF-32.
 
-#include "conversion/CharacterReferences.h"
 #include "cli/stream/StreamConverter.h"
+#include "conversion/CharacterReferences.h"
 #include "conversion/EntitySubstitution.h"
 
 #include <QByteArray>

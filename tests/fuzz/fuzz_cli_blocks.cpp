@@ -11,10 +11,10 @@
 // of chunk lengths that follow (at most 32), each one byte (0 feeds an empty chunk); the rest
 // is the input, whose remainder after the chunks is the last chunk.
 
-#include "conversion/CharacterReferences.h"
 #include "cli/stream/StreamConverter.h"
-#include "conversion/Utf32Conversion.h"
+#include "conversion/CharacterReferences.h"
 #include "conversion/EntitySubstitution.h"
+#include "conversion/Utf32Conversion.h"
 #include "tests/fuzz/InstructionSetPaths.h"
 
 #include <algorithm>
