@@ -4,7 +4,7 @@
 // standard output (or each file replaced in place), with the messages and the exit status of
 // a Unix filter.
 
-#include "cli/CommandLine.h"
+#include "cli/stream/CommandLine.h"
 
 #include <string_view>
 

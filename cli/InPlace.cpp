@@ -1,10 +1,10 @@
-#include "cli/InPlace.h"
+#include "InPlace.h"
 
-#include "cli/Filter.h"
-#include "cli/InputPump.h"
-#include "cli/Messages.h"
-#include "cli/PosixIo.h"
-#include "cli/ReadBuffer.h"
+#include "cli/input/InputPump.h"
+#include "cli/input/PosixIo.h"
+#include "cli/input/ReadBuffer.h"
+#include "Filter.h"
+#include "Messages.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 // palvern-cli --in-place: each file replaced by its conversion.
 
-#include "cli/CommandLine.h"
+#include "cli/stream/CommandLine.h"
 
 // Converts each of the command line's files into a new file in the same folder, flushes it to
 // the disk and renames it over the original, keeping the original's mode (and its owner where

@@ -1,6 +1,6 @@
-#include "cli/Messages.h"
+#include "Messages.h"
 
-#include "cli/PosixIo.h"
+#include "cli/input/PosixIo.h"
 
 #include <string>
 
@@ -13,9 +13,9 @@ struct EncodingWords
     std::string_view written;
 };
 
-EncodingWords WordsFor(StreamConverter::Encoding encoding)
+EncodingWords WordsFor(InputEncoding encoding)
 {
-    using Encoding = StreamConverter::Encoding;
+    using Encoding = InputEncoding;
     switch (encoding) {
     case Encoding::Utf16LittleEndian:
         return {"utf-16le", "UTF-16LE"};
@@ -46,7 +46,7 @@ void ComplainAbout(std::string_view name, int error)
     Complain(std::string(name) + ": " + PosixIo::Reason(error));
 }
 
-void ComplainAboutRefused(std::string_view name, StreamConverter::Encoding suspected)
+void ComplainAboutRefused(std::string_view name, InputEncoding suspected)
 {
     const EncodingWords words = WordsFor(suspected);
     Complain(std::string(name) + ": looks like " + std::string(words.written) +

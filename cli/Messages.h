@@ -2,7 +2,7 @@
 
 // palvern-cli's messages on standard error, each one line after "palvern-cli: ".
 
-#include "cli/StreamConverter.h"
+#include "cli/stream/EncodingDetection.h"
 
 #include <string_view>
 
@@ -13,4 +13,4 @@ void ComplainAbout(std::string_view name, int error);
 
 // An input refused for looking like mark-less UTF-16 or UTF-32 text: what it looks like, and
 // the --encoding that converts it.
-void ComplainAboutRefused(std::string_view name, StreamConverter::Encoding suspected);
+void ComplainAboutRefused(std::string_view name, InputEncoding suspected);

@@ -1,9 +1,9 @@
 // palvern-cli: escapes or unescapes files and standard input, as a Unix filter.
 
-#include "cli/CommandLine.h"
-#include "cli/ConversionThreads.h"
-#include "cli/Filter.h"
-#include "cli/InPlace.h"
+#include "cli/stream/CommandLine.h"
+#include "cli/stream/ConversionThreads.h"
+#include "Filter.h"
+#include "InPlace.h"
 
 #include <cstddef>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 
 #if defined(PALVERN_X86_PATHS)
 
-#include "conversion/BlockConversion.h"
-#include "conversion/ConversionKernels.h"
+#include "BlockConversion.h"
+#include "ConversionKernels.h"
 
 #include <array>
 #include <bit>

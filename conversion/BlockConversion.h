@@ -28,8 +28,8 @@
 // Everything in it has internal linkage, so that no function compiled for one instruction set
 // can be picked by the linker for another.
 
-#include "conversion/ConversionKernels.h"
-#include "conversion/EntityTables.h"
+#include "ConversionKernels.h"
+#include "EntityTables.h"
 
 #include <bit>
 #include <cstddef>
@@ -176,9 +176,9 @@ template <std::size_t Width> char16_t *ExpandByteBlock(const char16_t *p, char16
 
 // Blocks with up to SparseBlock special units, nearly all of them in ordinary text, take one
 // path without a branch on the text: which blocks hold none, one or two follows no pattern a
-// predictor could learn, and a branch that fails on a third of the blocks costs more than the
-// copies it saves. Blocks with more than DenseBlock go through ExpandBlock; those between
-// copy the runs between their special units one by one.
+// predictor could learn, and a branch that fails on so many blocks costs more than the copies it
+// saves. Blocks with more than DenseBlock go through ExpandBlock; those between copy the runs
+// between their special units one by one.
 constexpr unsigned SparseBlock = 2;
 template <typename Ops> constexpr unsigned DenseBlock = Ops::Width / 8;
 

@@ -12,7 +12,7 @@
 // the input. Unescaping stores whole blocks, so it may write up to UnEscapeScratch units past
 // the end of its result (never past last - first).
 
-#include "conversion/InstructionSet.h"
+#include "InstructionSet.h"
 
 #include <cstddef>
 

@@ -1,8 +1,8 @@
 #include "conversion/EntitySubstitution.h"
 
-#include "conversion/BaselineInstructions.h"
-#include "conversion/ConversionKernels.h"
-#include "conversion/FreshMemory.h"
+#include "BaselineInstructions.h"
+#include "ConversionKernels.h"
+#include "FreshMemory.h"
 
 #include <algorithm>
 

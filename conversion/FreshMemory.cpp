@@ -1,6 +1,6 @@
-#include "conversion/FreshMemory.h"
+#include "FreshMemory.h"
 
-#include "conversion/BaselineInstructions.h"
+#include "BaselineInstructions.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "conversion/InstructionSet.h"
+#include "InstructionSet.h"
 
-#include "conversion/BaselineInstructions.h"
-#include "conversion/ConversionKernels.h"
+#include "BaselineInstructions.h"
+#include "ConversionKernels.h"
 
 #include <algorithm>
 #include <atomic>

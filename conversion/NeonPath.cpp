@@ -3,9 +3,9 @@
 
 #if defined(PALVERN_NEON_PATH)
 
-#include "conversion/BaselineInstructions.h"
-#include "conversion/BlockConversion.h"
-#include "conversion/ConversionKernels.h"
+#include "BaselineInstructions.h"
+#include "BlockConversion.h"
+#include "ConversionKernels.h"
 
 #include <arm_neon.h>
 

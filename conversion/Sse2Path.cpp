@@ -2,9 +2,9 @@
 
 #if defined(PALVERN_X86_PATHS)
 
-#include "conversion/BaselineInstructions.h"
-#include "conversion/BlockConversion.h"
-#include "conversion/ConversionKernels.h"
+#include "BaselineInstructions.h"
+#include "BlockConversion.h"
+#include "ConversionKernels.h"
 
 #include <emmintrin.h>
 

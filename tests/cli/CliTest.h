@@ -4,8 +4,8 @@
 // writes at run time, the program run in it, the table of a run's expected output, error and
 // status, and texts in the encodings the program reads.
 
-#include "cli/CommandLine.h"
-#include "cli/StreamConverter.h"
+#include "cli/stream/CommandLine.h"
+#include "cli/stream/StreamConverter.h"
 #include "conversion/EntitySubstitution.h"
 
 #include <QDir>

@@ -5,8 +5,8 @@
 
 #include "tests/cli/CliTest.h"
 
-#include "cli/ConversionThreads.h"
-#include "cli/ParallelPump.h"
+#include "cli/input/ParallelPump.h"
+#include "cli/stream/ConversionThreads.h"
 
 #include <QProcessEnvironment>
 #include <QThread>

@@ -3,8 +3,8 @@
 // input (for UTF-16 and UTF-32, the mark and then the converted code units in the input's
 // byte order); the encodings the caller declares; the refusal of mark-less UTF-16 and UTF-32.
 
-#include "cli/CharacterReferences.h"
-#include "cli/StreamConverter.h"
+#include "cli/stream/StreamConverter.h"
+#include "conversion/CharacterReferences.h"
 #include "conversion/EntitySubstitution.h"
 
 #include <QByteArray>
@@ -22,8 +22,8 @@ enum class Form { Bytes, Utf16LittleEndian, Utf16BigEndian, Utf32LittleEndian, U
 Q_DECLARE_METATYPE(ConversionDirection)
 Q_DECLARE_METATYPE(Form)
 Q_DECLARE_METATYPE(std::u16string)
-Q_DECLARE_METATYPE(StreamConverter::Declared)
-Q_DECLARE_METATYPE(StreamConverter::Encoding)
+Q_DECLARE_METATYPE(DeclaredEncoding)
+Q_DECLARE_METATYPE(InputEncoding)
 
 namespace {
 
@@ -395,7 +395,7 @@ void TestStreamConverter::utf32LongText()
 
 void TestStreamConverter::declaredEncoding_data()
 {
-    using Declared = StreamConverter::Declared;
+    using Declared = DeclaredEncoding;
     QTest::addColumn<Declared>("declared");
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("expected"); // escaped
@@ -441,7 +441,7 @@ void TestStreamConverter::declaredEncoding_data()
 // split of it.
 void TestStreamConverter::declaredEncoding()
 {
-    QFETCH(StreamConverter::Declared, declared);
+    QFETCH(DeclaredEncoding, declared);
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, expected);
 
@@ -457,13 +457,13 @@ void TestStreamConverter::declaredEncoding()
 
 void TestStreamConverter::marklessWideTextRefused_data()
 {
-    using Encoding = StreamConverter::Encoding;
+    using Encoding = InputEncoding;
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<Encoding>("suspected"); // Bytes: converted as bytes
 
     const std::u16string text = u"<p>Fish & chips, cr\xE8me br\xFBl\xE9e \u20AC3</p>\n";
     std::u16string longText;
-    while (longText.size() < 3 * StreamConverter::kSniffBytes)
+    while (longText.size() < 3 * kSniffBytes)
         longText += text;
     const auto bytes = [](const std::string &b) {
         return QByteArray::fromStdString(b);
@@ -495,7 +495,7 @@ void TestStreamConverter::marklessWideTextRefused_data()
 // sink; the next input is converted again. Bytes that only hold NULs here and there are bytes.
 void TestStreamConverter::marklessWideTextRefused()
 {
-    using Encoding = StreamConverter::Encoding;
+    using Encoding = InputEncoding;
     QFETCH(QByteArray, input);
     QFETCH(Encoding, suspected);
 
@@ -580,7 +580,7 @@ void TestStreamConverter::numericReferencesEverySplit()
             const std::string output = Converted(
                 ConversionDirection::UnEscape, kSmallBlock,
                 {view.substr(0, first), view.substr(first, second - first), view.substr(second)},
-                {StreamConverter::Declared::Detect, true});
+                {DeclaredEncoding::Detect, true});
             if (output != expected)
                 QFAIL(qPrintable(QStringLiteral("split at %1 and %2:\n got  %3\n want %4")
                                      .arg(first)

@@ -11,10 +11,10 @@
 // of chunk lengths that follow (at most 32), each one byte (0 feeds an empty chunk); the rest
 // is the input, whose remainder after the chunks is the last chunk.
 
-#include "cli/CharacterReferences.h"
-#include "cli/StreamConverter.h"
-#include "cli/Utf32Conversion.h"
+#include "cli/stream/StreamConverter.h"
+#include "conversion/CharacterReferences.h"
 #include "conversion/EntitySubstitution.h"
+#include "conversion/Utf32Conversion.h"
 #include "tests/fuzz/InstructionSetPaths.h"
 
 #include <algorithm>
@@ -27,8 +27,8 @@
 
 namespace {
 
-using Encoding = StreamConverter::Encoding;
-using Declared = StreamConverter::Declared;
+using Encoding = InputEncoding;
+using Declared = DeclaredEncoding;
 
 // The encoding of an input that is not refused, by the rules the converter promises.
 Encoding EncodingOf(std::string_view input, Declared declared)

@@ -3,20 +3,14 @@
 // Reads one open input to its end through a converter: what palvern-cli does with each input,
 // whether the output is standard output or a file replaced in place.
 
-#include "cli/StreamConverter.h"
+#include "cli/input/PumpResult.h"
+#include "cli/stream/StreamConverter.h"
 
 #include <cstddef>
-
-struct PumpResult
-{
-    int readError = 0;    // the errno of a failed read, or 0
-    bool written = true;  // false: the sink failed
-    bool refused = false; // the converter refused the input (StreamConverter::Refused)
-};
 
 // Feeds what fd gives, block by block, to the converter and finishes the input; reading stops
 // at the first failure of any kind. What was read before a read error is converted too. With
 // threads above 1, a large regular file is converted in that many threads instead
-// (cli/ParallelPump.h), to the converter's sink, with the same result.
+// (ParallelPump.h), to the converter's sink, with the same result.
 PumpResult PumpInput(int fd, StreamConverter &converter, char *block, std::size_t blockSize,
                      unsigned threads = 1);

@@ -1,7 +1,7 @@
-#include "cli/InputPump.h"
+#include "cli/input/InputPump.h"
 
-#include "cli/ParallelPump.h"
-#include "cli/PosixIo.h"
+#include "cli/input/PosixIo.h"
+#include "ParallelPump.h"
 
 #include <optional>
 #include <string_view>

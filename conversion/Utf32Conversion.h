@@ -15,7 +15,3 @@
 std::size_t EscapedLength(std::u32string_view text) noexcept;
 char32_t *EscapeInto(std::u32string_view text, char32_t *out) noexcept;
 char32_t *UnEscapeInto(std::u32string_view text, char32_t *out) noexcept;
-
-// The first unit in [first, last) that equals unit, or last; the C library's wmemchr where
-// wchar_t is a 32-bit unit (vectorised in glibc).
-const char32_t *FindUnit(const char32_t *first, const char32_t *last, char32_t unit) noexcept;

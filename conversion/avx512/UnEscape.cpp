@@ -4,9 +4,9 @@
 
 #if defined(PALVERN_X86_PATHS)
 
-#include "conversion/Avx512Lanes.h"
-#include "conversion/Avx512Routines.h"
-#include "conversion/ConversionKernels.h"
+#include "avx512/Lanes.h"
+#include "avx512/Routines.h"
+#include "ConversionKernels.h"
 
 #include <array>
 
@@ -66,8 +66,8 @@ struct References
     // A tail is the units one to three after the '&', and four and five for the longer names:
     // the masks of where references start times 0b1110, 0b11110 and 0b111110. References never
     // overlap, so these products share no bit and their sum is their union; in 128 bits, the
-    // high half is what runs on into the next block. (Three multiplications, where shifting
-    // each mask by each distance took some twenty instructions.)
+    // high half is what runs on into the next block. (Three multiplications, far fewer instructions
+    // than shifting each mask by each distance.)
     Mask Tails(Mask &carried) const noexcept
     {
         __extension__ using Wide = unsigned __int128;
@@ -170,9 +170,8 @@ void NarrowedViews(__m512i now, __m512i next, __m512i (&x)[6]) noexcept
 
 // The characters that references stand for, put into UTF-16 units. Each is looked up by the
 // letter after its '&' (l, g, a, q differ in their low six bits; "&amp;" is never put), from
-// the narrowed bytes, and widened into each register of units: three permutations and two
-// masked moves, where a masked move for each character and register took eight, and shifting
-// the masks for the second register four more.
+// the narrowed bytes, and widened into each register of units: three permutations and two masked
+// moves, fewer instructions than a masked move for each character and register.
 struct WideCharacters
 {
     __m512i byLetter = InRegister(_mm512_loadu_si512(ByLetter.data()));

@@ -1,4 +1,4 @@
-#include "cli/PosixIo.h"
+#include "cli/input/PosixIo.h"
 
 #include <cerrno>
 #include <csignal>

@@ -6,7 +6,7 @@
 // in place of the '&' of each reference that must stay as it is; that each of those is
 // indeed refused by XML is checked on its own.
 
-#include "cli/CharacterReferences.h"
+#include "conversion/CharacterReferences.h"
 
 #include <QByteArray>
 #include <QFile>

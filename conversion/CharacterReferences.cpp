@@ -1,7 +1,9 @@
-#include "cli/CharacterReferences.h"
+#include "conversion/CharacterReferences.h"
 
-#include "cli/Utf32Conversion.h"
+#include "BaselineInstructions.h"
 #include "conversion/EntitySubstitution.h"
+#include "conversion/Utf32Conversion.h"
+#include "ScalarConversion.h"
 
 #include <cstdint>
 #include <cstring>
@@ -37,7 +39,7 @@ const char16_t *FindHash(const char16_t *first, const char16_t *last) noexcept
 
 const char32_t *FindHash(const char32_t *first, const char32_t *last) noexcept
 {
-    return FindUnit(first, last, U'#');
+    return Scalar::Find(first, last, U'#');
 }
 
 bool XmlAllows(std::uint32_t c) noexcept

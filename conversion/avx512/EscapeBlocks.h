@@ -8,9 +8,9 @@
 // internal linkage, so that none of it can be picked by the linker for code compiled for
 // another instruction set.
 
-#include "conversion/Avx512Lanes.h"
-#include "conversion/BlockConversion.h"
-#include "conversion/EntityTables.h"
+#include "avx512/Lanes.h"
+#include "BlockConversion.h"
+#include "EntityTables.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -273,8 +273,7 @@ Char *EscapeSparse(const Char *p, __m512i x, std::uint64_t special, Char *out) n
 }
 
 // Blocks with more special units than SparseBlock but no more than this take the same path
-// with this many slots, which costs less than spreading them: in ordinary text, one block of
-// 64 bytes in eight holds three or four.
+// with this many slots, which costs less than spreading them; ordinary text has many such blocks.
 constexpr unsigned ScatteredBlock = 4;
 
 // Calls nothing between the blocks.

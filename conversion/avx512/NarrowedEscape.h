@@ -5,8 +5,8 @@
 // Included only by files compiled for AVX-512 (F, BW, VL, VBMI, VBMI2); everything here has
 // internal linkage.
 
-#include "conversion/Avx512EscapeBlocks.h"
-#include "conversion/Avx512Lanes.h"
+#include "avx512/EscapeBlocks.h"
+#include "avx512/Lanes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,8 +15,8 @@ namespace {
 
 // UTF-16 text escapes as bytes, a stretch of 2048 units at a time: its units are narrowed into
 // a small buffer, the byte loop escapes that, and what it gives is widened back to units. A
-// byte block holds 64 units where a UTF-16 block holds 32, so on ordinary text this costs
-// about half as much per unit as the UTF-16 loop, narrowing and widening included.
+// byte block holds 64 units where a UTF-16 block holds 32, so on ordinary text this costs less per
+// unit than the UTF-16 loop, narrowing and widening included (docs/design/conversion-paths.md).
 //
 // A unit from 255 up cannot be narrowed: it is set aside, in order, and its byte is 0xFF.
 // Escaping keeps every byte but the five (all ASCII) and the order of all, so each 0xFF it

@@ -1,13 +1,13 @@
-#include "cli/ChunkTurns.h"
+#include "OrderedOutput.h"
 
 #include <cstdint>
 
-ChunkTurns::ChunkTurns(const StreamConverter::Sink &sink, std::vector<ChunkWorker> &workers)
+OrderedOutput::OrderedOutput(const StreamConverter::Sink &sink, std::vector<ChunkWorker> &workers)
     : sink_(sink)
     , workers_(workers)
 {}
 
-std::size_t ChunkTurns::NextChunk(ChunkWorker &self)
+std::size_t OrderedOutput::NextChunk(ChunkWorker &self)
 {
     const std::lock_guard lock(mutex_);
     self.filling = false;
@@ -17,32 +17,31 @@ std::size_t ChunkTurns::NextChunk(ChunkWorker &self)
     return self.chunk;
 }
 
-bool ChunkTurns::Emit(ChunkWorker &self, std::string_view bytes, bool &writeFailed)
+bool OrderedOutput::Emit(ChunkWorker &self, std::string_view bytes, bool &writeFailed)
 {
-    const std::size_t kept = self.filling ? self.parked.bytes.size() : 0;
-    const bool fits = kept + bytes.size() <= kParkedBytes;
+    const std::size_t kept = self.filling ? self.pending.bytes.size() : 0;
+    const bool fits = kept + bytes.size() <= kPendingBytes;
     if (self.filling && fits) {
-        self.parked.bytes.append(bytes);
+        self.pending.bytes.append(bytes);
         return true;
     }
     {
         std::unique_lock lock(mutex_);
-        // Parking needs the thread's parked output free: the last one it parked gone.
-        const bool parks = !self.filling && fits;
-        self.wake.wait(lock,
-                       [&] { return ended_ || turn_ == self.chunk || (parks && CanPark(self)); });
+        const bool pends = !self.filling && fits;
+        self.wake.wait(
+            lock, [&] { return ended_ || turn_ == self.chunk || (pends && PendingFree(self)); });
         if (ended_)
             return false;
         if (turn_ != self.chunk) {
             self.filling = true;
-            self.parked.bytes.assign(bytes);
+            self.pending.bytes.assign(bytes);
             return true;
         }
     }
     // The turn is the chunk's until it is complete.
     if (self.filling) {
         self.filling = false;
-        writeFailed = !sink_(self.parked.bytes);
+        writeFailed = !sink_(self.pending.bytes);
         if (writeFailed)
             return false;
     }
@@ -50,44 +49,45 @@ bool ChunkTurns::Emit(ChunkWorker &self, std::string_view bytes, bool &writeFail
     return !writeFailed;
 }
 
-bool ChunkTurns::Complete(ChunkWorker &self, bool last, long long end)
+bool OrderedOutput::Complete(ChunkWorker &self, bool last, long long end)
 {
     {
         std::unique_lock lock(mutex_);
         // A chunk without output of its own needs a place to wait in all the same.
-        self.wake.wait(
-            lock, [&] { return ended_ || turn_ == self.chunk || self.filling || CanPark(self); });
+        self.wake.wait(lock, [&] {
+            return ended_ || turn_ == self.chunk || self.filling || PendingFree(self);
+        });
         if (ended_)
             return false;
         if (turn_ != self.chunk) {
             if (!self.filling)
-                self.parked.bytes.clear();
+                self.pending.bytes.clear();
             self.filling = false;
-            self.parked.chunk = self.chunk;
-            self.parked.last = last;
-            self.parked.end = end;
-            self.parked.waiting = true;
+            self.pending.chunk = self.chunk;
+            self.pending.last = last;
+            self.pending.end = end;
+            self.pending.waiting = true;
             return true;
         }
     }
     if (self.filling) {
         self.filling = false;
-        if (!self.parked.bytes.empty() && !sink_(self.parked.bytes)) {
+        if (!self.pending.bytes.empty() && !sink_(self.pending.bytes)) {
             Fail(0, true);
             return false;
         }
     }
-    return Pass(self.chunk, last, end);
+    return HandTurnOn(self.chunk, last, end);
 }
 
-bool ChunkTurns::WaitFor(ChunkWorker &self)
+bool OrderedOutput::WaitFor(ChunkWorker &self)
 {
     std::unique_lock lock(mutex_);
     self.wake.wait(lock, [&] { return ended_ || turn_ == self.chunk; });
     return !ended_;
 }
 
-void ChunkTurns::Fail(int readError, bool writeFailed)
+void OrderedOutput::Fail(int readError, bool writeFailed)
 {
     {
         const std::lock_guard lock(mutex_);
@@ -100,7 +100,7 @@ void ChunkTurns::Fail(int readError, bool writeFailed)
     WakeAll();
 }
 
-PumpResult ChunkTurns::Result() const
+PumpResult OrderedOutput::Result() const
 {
     PumpResult result;
     result.readError = readError_;
@@ -108,15 +108,13 @@ PumpResult ChunkTurns::Result() const
     return result;
 }
 
-bool ChunkTurns::Pass(std::size_t chunk, bool last, long long end)
+bool OrderedOutput::HandTurnOn(std::size_t chunk, bool last, long long end)
 {
-    // The threads whose outputs went are woken once the turn has gone as far as it can: each
-    // wake takes long where a thread sleeps (most of all on a virtual machine), and the turn
-    // waits for none of them.
+    // The threads whose outputs went are woken once the turn has gone as far as it can.
     std::vector<ChunkWorker *> woken;
     bool written = true;
     for (;;) {
-        ChunkWorker *next = nullptr;  // the thread whose parked output has the next turn
+        ChunkWorker *next = nullptr;  // the thread whose pending output has the next turn
         ChunkWorker *owner = nullptr; // the thread that converts the next turn's chunk
         {
             const std::lock_guard lock(mutex_);
@@ -128,7 +126,7 @@ bool ChunkTurns::Pass(std::size_t chunk, bool last, long long end)
                 for (ChunkWorker &worker : workers_) {
                     if (worker.chunk == turn_)
                         owner = &worker;
-                    if (worker.parked.waiting && worker.parked.chunk == turn_)
+                    if (worker.pending.waiting && worker.pending.chunk == turn_)
                         next = &worker;
                 }
             }
@@ -138,15 +136,14 @@ bool ChunkTurns::Pass(std::size_t chunk, bool last, long long end)
                 owner->wake.notify_one();
             break;
         }
-        // Written on its thread's behalf, which has gone on and leaves it alone while it waits.
-        const ParkedOutput &parked = next->parked;
-        written = parked.bytes.empty() || sink_(parked.bytes);
-        chunk = parked.chunk;
-        last = parked.last;
-        end = parked.end;
+        const PendingOutput &pending = next->pending;
+        written = pending.bytes.empty() || sink_(pending.bytes);
+        chunk = pending.chunk;
+        last = pending.last;
+        end = pending.end;
         {
             const std::lock_guard lock(mutex_);
-            next->parked.waiting = false;
+            next->pending.waiting = false;
         }
         woken.push_back(next);
         if (!written) {
@@ -162,12 +159,12 @@ bool ChunkTurns::Pass(std::size_t chunk, bool last, long long end)
     return written;
 }
 
-bool ChunkTurns::CanPark(const ChunkWorker &worker)
+bool OrderedOutput::PendingFree(const ChunkWorker &worker)
 {
-    return !worker.parked.waiting && !worker.filling;
+    return !worker.pending.waiting && !worker.filling;
 }
 
-void ChunkTurns::WakeAll()
+void OrderedOutput::WakeAll()
 {
     for (ChunkWorker &worker : workers_)
         worker.wake.notify_one();

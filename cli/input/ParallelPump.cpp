@@ -1,10 +1,10 @@
-#include "cli/ParallelPump.h"
+#include "ParallelPump.h"
 
-#include "cli/CharacterReferences.h"
-#include "cli/ChunkTurns.h"
-#include "cli/PosixIo.h"
-#include "cli/ReadBuffer.h"
-#include "cli/UnitPipeline.h"
+#include "cli/input/PosixIo.h"
+#include "cli/input/ReadBuffer.h"
+#include "cli/stream/BlockConverter.h"
+#include "conversion/CharacterReferences.h"
+#include "OrderedOutput.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,7 +16,7 @@
 
 namespace {
 
-using Encoding = StreamConverter::Encoding;
+using Encoding = InputEncoding;
 
 // What every thread's converter is made as, and where the output goes.
 struct ParallelJob
@@ -56,7 +56,7 @@ public:
         , unit_(UnitSize(encoding))
         , bigEndian_(BigEndian(encoding))
         , window_(unescaping_ ? ((job.settings.numeric ? LongestCharacterReference
-                                                       : UnitPipeline<char>::kLongestReference) -
+                                                       : BlockConverter<char>::kLongestReference) -
                                  1) *
                                     unit_
                               : 0)
@@ -95,20 +95,21 @@ private:
 
 // One thread's work: chunk after chunk until the run ends.
 void Convert(int fd, long long base, const ParallelJob &job, Encoding encoding,
-             const Cutter &cutter, ChunkTurns &turns, ChunkWorker &self)
+             const Cutter &cutter, OrderedOutput &ordered, ChunkWorker &self)
 {
     bool writeFailed = false;
     StreamConverter::Settings settings = job.settings;
-    settings.declared = StreamConverter::Declaring(encoding);
+    settings.declared = Declaring(encoding);
     StreamConverter converter(
-        job.direction, [&](std::string_view bytes) { return turns.Emit(self, bytes, writeFailed); },
-        kChunkBytes, settings);
+        job.direction,
+        [&](std::string_view bytes) { return ordered.Emit(self, bytes, writeFailed); }, kChunkBytes,
+        settings);
     const std::size_t window = cutter.Window();
     // A chunk's bytes land page-aligned from its nominal start on, after the window before it.
     const ReadBuffer buffer(kChunkBytes, window);
 
     for (;;) {
-        const std::size_t chunk = turns.NextChunk(self);
+        const std::size_t chunk = ordered.NextChunk(self);
         if (chunk == SIZE_MAX)
             return;
         const long long nominal = base + static_cast<long long>(chunk * kChunkBytes);
@@ -119,8 +120,8 @@ void Convert(int fd, long long base, const ParallelJob &job, Encoding encoding,
         const long count =
             PosixIo::ReadAt(fd, bytes, wanted, nominal - static_cast<long long>(lead), readError);
         if (count < 0) {
-            if (turns.WaitFor(self))
-                turns.Fail(readError, false);
+            if (ordered.WaitFor(self))
+                ordered.Fail(readError, false);
             return;
         }
         const auto got = static_cast<std::size_t>(count);
@@ -133,11 +134,11 @@ void Convert(int fd, long long base, const ParallelJob &job, Encoding encoding,
         if (!converted) {
             // The sink failed (or the run ended before this chunk's turn).
             if (writeFailed)
-                turns.Fail(0, true);
+                ordered.Fail(0, true);
             return;
         }
-        if (!turns.Complete(self, last,
-                            nominal - static_cast<long long>(lead) + static_cast<long long>(end)))
+        if (!ordered.Complete(self, last,
+                              nominal - static_cast<long long>(lead) + static_cast<long long>(end)))
             return;
         if (last)
             return;
@@ -163,21 +164,20 @@ std::optional<PumpResult> PumpInParallel(int fd, const StreamConverter &model, u
         if (count < 0)
             return std::nullopt;
         start.resize(static_cast<std::size_t>(count));
-        encoding =
-            StreamConverter::EncodingFor(job.settings.declared, start, start.size() < kChunkBytes);
+        encoding = EncodingFor(job.settings.declared, start, start.size() < kChunkBytes);
     }
     if (encoding == Encoding::Undecided)
         return std::nullopt;
 
     const Cutter cutter(job, encoding);
-    std::vector<ChunkWorker> places(threads); // each thread's place in the turns
-    ChunkTurns turns(job.sink, places);
+    std::vector<ChunkWorker> places(threads); // each thread, as the in-order output sees it
+    OrderedOutput ordered(job.sink, places);
     std::vector<std::thread> workers;
     workers.reserve(threads);
     try {
         for (unsigned i = 0; i < threads; ++i)
             workers.emplace_back(Convert, fd, extent.offset, std::cref(job), encoding,
-                                 std::cref(cutter), std::ref(turns), std::ref(places[i]));
+                                 std::cref(cutter), std::ref(ordered), std::ref(places[i]));
     } catch (const std::system_error &) {
         // The system gave fewer threads: those started take every chunk between them.
         if (workers.empty())
@@ -186,8 +186,8 @@ std::optional<PumpResult> PumpInParallel(int fd, const StreamConverter &model, u
     for (std::thread &worker : workers)
         worker.join();
 
-    const PumpResult result = turns.Result();
-    if (result.readError == 0 && result.written && turns.End() >= 0)
-        (void)PosixIo::SeekTo(fd, turns.End());
+    const PumpResult result = ordered.Result();
+    if (result.readError == 0 && result.written && ordered.End() >= 0)
+        (void)PosixIo::SeekTo(fd, ordered.End());
     return result;
 }

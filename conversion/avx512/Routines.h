@@ -1,7 +1,7 @@
 #pragma once
 
-// The AVX-512 path's routines (Avx512Escape.cpp, Avx512UnEscape.cpp), gathered into its table by
-// Avx512Path.cpp. Compiled for AVX-512: to be called only through the dispatch.
+// The AVX-512 path's routines (Escape.cpp, UnEscape.cpp), gathered into its table by
+// Kernels.cpp. Compiled for AVX-512: to be called only through the dispatch.
 
 #include <cstddef>
 

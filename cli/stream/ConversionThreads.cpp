@@ -1,4 +1,4 @@
-#include "cli/ConversionThreads.h"
+#include "cli/stream/ConversionThreads.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 
 // What palvern-cli's arguments ask for, and the texts that --help and --version print.
 
-#include "cli/ConversionDirection.h"
-#include "cli/StreamConverter.h"
+#include "cli/stream/ConversionDirection.h"
+#include "cli/stream/EncodingDetection.h"
 
 #include <optional>
 #include <span>
@@ -18,7 +18,7 @@ struct CommandLine
     Action action = Action::UsageError;
     ConversionDirection direction = ConversionDirection::Escape;
     // --encoding: what the inputs are; Detect without it.
-    StreamConverter::Declared encoding = StreamConverter::Declared::Detect;
+    DeclaredEncoding encoding = DeclaredEncoding::Detect;
     bool numeric = false; // --numeric
     bool inPlace = false; // --in-place
     // How many threads convert a large regular file (set from the environment, not the
@@ -39,7 +39,7 @@ CommandLine ParseCommandLine(std::span<const char *const> arguments);
 
 // The encoding an --encoding name means: case-insensitive, with or without '-' and '_', in
 // iconv's spellings (UTF-8, UTF16LE, UCS-2LE, UCS-4BE, ...); nothing for an unknown name.
-std::optional<StreamConverter::Declared> EncodingNamed(std::string_view name);
+std::optional<DeclaredEncoding> EncodingNamed(std::string_view name);
 
 // The names that --help, the man page and the completions offer for --encoding, in order.
 std::span<const std::string_view> EncodingNames();

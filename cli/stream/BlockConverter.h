@@ -15,17 +15,17 @@
 // Converted text collects in one output buffer, allocated once and reused, and leaves through
 // the emit callback at the end of each Push (or earlier when the buffer is full).
 
-#include "cli/CharacterReferences.h"
-#include "cli/ConversionDirection.h"
-#include "cli/Utf32Conversion.h"
+#include "cli/stream/ConversionDirection.h"
+#include "conversion/CharacterReferences.h"
 #include "conversion/EntitySubstitution.h"
+#include "conversion/Utf32Conversion.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string_view>
 
-template <typename Unit> class UnitPipeline
+template <typename Unit> class BlockConverter
 {
 public:
     using View = std::basic_string_view<Unit>;
@@ -35,7 +35,7 @@ public:
 
     // blockUnits: the most code units converted in one go; at least 64. numeric: unescaping
     // also decodes numeric character references.
-    UnitPipeline(ConversionDirection direction, std::size_t blockUnits, bool numeric = false)
+    BlockConverter(ConversionDirection direction, std::size_t blockUnits, bool numeric = false)
         : direction_(direction)
         , numeric_(numeric && direction == ConversionDirection::UnEscape)
         , longest_(numeric_ ? LongestCharacterReference : kLongestReference)

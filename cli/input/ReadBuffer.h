@@ -1,10 +1,10 @@
 #pragma once
 
 // A buffer that reads land in, its main part starting on a page boundary. The kernel copies a
-// read from the page cache at full speed only into a destination so placed: into a buffer 16
-// bytes past one (where malloc puts a large block), a 128 KiB read took three times as long
-// on an AMD EPYC, which made it the larger part of palvern-cli's time. GNU cat aligns its
-// buffer for the same reason.
+// read from the page cache at full speed only into a destination so placed: into a buffer 16 bytes
+// past one (where malloc puts a large block), a read takes several times as long, enough to be the
+// larger part of palvern-cli's time (docs/design/cli-threads.md). GNU cat aligns its buffer for the
+// same reason.
 
 #include <cstddef>
 #include <cstdlib>

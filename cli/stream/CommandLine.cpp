@@ -1,4 +1,4 @@
-#include "cli/CommandLine.h"
+#include "cli/stream/CommandLine.h"
 
 #include "version/ProgramVersion.h"
 
@@ -44,7 +44,7 @@ replaced, or the output could not be written; 2 wrong usage; 141 the reader
 closed the output early.
 )";
 
-using Declared = StreamConverter::Declared;
+using Declared = DeclaredEncoding;
 
 constexpr std::array<std::string_view, 7> kEncodingNames = {
     "utf-8", "utf-16le", "utf-16be", "utf-32le", "utf-32be", "utf-16", "utf-32",
@@ -89,7 +89,7 @@ struct Values
 
 } // namespace
 
-std::optional<StreamConverter::Declared> EncodingNamed(std::string_view name)
+std::optional<DeclaredEncoding> EncodingNamed(std::string_view name)
 {
     std::string key;
     for (const char c : name) {

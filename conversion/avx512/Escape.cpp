@@ -3,11 +3,11 @@
 
 #if defined(PALVERN_X86_PATHS)
 
-#include "conversion/Avx512EscapeBlocks.h"
-#include "conversion/Avx512Lanes.h"
-#include "conversion/Avx512NarrowedEscape.h"
-#include "conversion/Avx512Routines.h"
-#include "conversion/ConversionKernels.h"
+#include "avx512/EscapeBlocks.h"
+#include "avx512/Lanes.h"
+#include "avx512/NarrowedEscape.h"
+#include "avx512/Routines.h"
+#include "ConversionKernels.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,8 +19,8 @@ namespace {
 
 // Looked up by the byte's low four bits (vpshufb, within each 16-byte lane) and kept where
 // three comparisons find one of the five: (x | 1) == '\'' also catches '&', and (x | 2) == '>'
-// also catches '<'. For bytes loaded as they are, about one and a half times as fast as the
-// lookup below.
+// also catches '<'. For bytes loaded as they are, the faster of the two
+// (docs/design/conversion-paths.md).
 __m512i GrowthsByNibble(__m512i bytes) noexcept
 {
     // '"' 0x22, '&' 0x26, '\'' 0x27, '<' 0x3C, '>' 0x3E: low nibbles 2, 6, 7, 12, 14.
@@ -37,8 +37,8 @@ __m512i GrowthsByNibble(__m512i bytes) noexcept
     return _mm512_maskz_shuffle_epi8(special, _mm512_load_si512(byNibble), bytes);
 }
 
-// Looked up by one vpermb over the bytes below 64 (all five are), zero for the others. For
-// bytes packed from UTF-16 units, nearly twice as fast as the lookup above.
+// Looked up by one vpermb over the bytes below 64 (all five are), zero for the others. For bytes
+// packed from UTF-16 units, the faster of the two.
 __m512i GrowthsBelow64(__m512i bytes) noexcept
 {
     alignas(64) static constexpr unsigned char table[64] = {
