@@ -1,7 +1,7 @@
 #include "Filter.h"
 
 #include "cli/input/InputPump.h"
-#include "cli/input/PosixIo.h"
+#include "cli/input/SystemIo.h"
 #include "cli/input/ReadBuffer.h"
 #include "cli/stream/StreamConverter.h"
 #include "Messages.h"
@@ -17,7 +17,7 @@ constexpr std::string_view kStandardOutputName = "standard output";
 // simply gone away.
 int WriteFailed(int error)
 {
-    if (PosixIo::IsBrokenPipe(error))
+    if (SystemIo::IsBrokenPipe(error))
         return kExitBrokenPipe;
     ComplainAbout(kStandardOutputName, error);
     return kExitFailure;
@@ -27,7 +27,7 @@ int WriteFailed(int error)
 int CloseStandardOutput(int status)
 {
     int error = 0;
-    if (!PosixIo::Close(PosixIo::kStandardOutput, error))
+    if (!SystemIo::Close(SystemIo::kStandardOutput, error))
         return WriteFailed(error);
     return status;
 }
@@ -36,12 +36,12 @@ int CloseStandardOutput(int status)
 
 int RunConversion(const CommandLine &commandLine)
 {
-    PosixIo::IgnoreBrokenPipe();
+    SystemIo::IgnoreBrokenPipe();
     int writeError = 0;
     StreamConverter converter(
         commandLine.direction,
         [&writeError](std::string_view bytes) {
-            return PosixIo::WriteAll(PosixIo::kStandardOutput, bytes, writeError);
+            return SystemIo::WriteAll(SystemIo::kStandardOutput, bytes, writeError);
         },
         StreamConverter::kDefaultBlockSize, {commandLine.encoding, commandLine.numeric});
     // Read into one block, convert into the converter's one output buffer, write from there.
@@ -55,9 +55,9 @@ int RunConversion(const CommandLine &commandLine)
     for (const std::string &input : inputs) {
         const bool isStandardInput = input == "-";
         const std::string_view name = isStandardInput ? kStandardInputName : input;
-        int fd = PosixIo::kStandardInput;
+        int fd = SystemIo::kStandardInput;
         if (!isStandardInput) {
-            const PosixIo::Opened opened = PosixIo::OpenForReading(input);
+            const SystemIo::Opened opened = SystemIo::OpenForReading(input);
             if (opened.fd < 0) {
                 ComplainAbout(name, opened.error);
                 status = kExitFailure;
@@ -69,7 +69,7 @@ int RunConversion(const CommandLine &commandLine)
             PumpInput(fd, converter, block.data(), blockSize, commandLine.threads);
         if (!isStandardInput) {
             int closeError = 0;
-            (void)PosixIo::Close(fd, closeError); // nothing is lost when closing an input fails
+            (void)SystemIo::Close(fd, closeError); // nothing is lost when closing an input fails
         }
         if (pumped.readError != 0) {
             ComplainAbout(name, pumped.readError);
@@ -87,9 +87,9 @@ int RunConversion(const CommandLine &commandLine)
 
 int PrintToStandardOutput(std::string_view text)
 {
-    PosixIo::IgnoreBrokenPipe();
+    SystemIo::IgnoreBrokenPipe();
     int error = 0;
-    if (!PosixIo::WriteAll(PosixIo::kStandardOutput, text, error))
+    if (!SystemIo::WriteAll(SystemIo::kStandardOutput, text, error))
         return WriteFailed(error);
     return CloseStandardOutput(kExitSuccess);
 }
@@ -98,7 +98,7 @@ int ReportUsageError(std::string_view error)
 {
     Complain(error);
     int ignored = 0;
-    (void)PosixIo::WriteAll(PosixIo::kStandardError,
+    (void)SystemIo::WriteAll(SystemIo::kStandardError,
                             "Try 'palvern-cli --help' for more information.\n", ignored);
     return kExitUsage;
 }

@@ -1,7 +1,7 @@
 #include "InPlace.h"
 
 #include "cli/input/InputPump.h"
-#include "cli/input/PosixIo.h"
+#include "cli/input/SystemIo.h"
 #include "cli/input/ReadBuffer.h"
 #include "Filter.h"
 #include "Messages.h"
@@ -15,12 +15,12 @@ bool ReplaceFile(const CommandLine &commandLine, const std::string &name, char *
                  std::size_t blockSize)
 {
     int error = 0;
-    const std::string target = PosixIo::Resolved(name, error);
+    const std::string target = SystemIo::Resolved(name, error);
     if (target.empty()) {
         ComplainAbout(name, error);
         return false;
     }
-    const PosixIo::Opened input = PosixIo::OpenForReading(target);
+    const SystemIo::Opened input = SystemIo::OpenForReading(target);
     if (input.fd < 0) {
         ComplainAbout(name, input.error);
         return false;
@@ -31,12 +31,12 @@ bool ReplaceFile(const CommandLine &commandLine, const std::string &name, char *
         ~InputCloser()
         {
             int ignored = 0;
-            (void)PosixIo::Close(fd, ignored);
+            (void)SystemIo::Close(fd, ignored);
         }
     } closer{input.fd};
 
-    PosixIo::FileStatus status;
-    if (!PosixIo::StatusOf(input.fd, status, error)) {
+    SystemIo::FileStatus status;
+    if (!SystemIo::StatusOf(input.fd, status, error)) {
         ComplainAbout(name, error);
         return false;
     }
@@ -46,23 +46,23 @@ bool ReplaceFile(const CommandLine &commandLine, const std::string &name, char *
         return false;
     }
 
-    const std::string folder = PosixIo::FolderOf(target);
-    const PosixIo::Temporary temporary = PosixIo::CreateTemporaryIn(folder);
+    const std::string folder = SystemIo::FolderOf(target);
+    const SystemIo::Temporary temporary = SystemIo::CreateTemporaryIn(folder);
     if (temporary.fd < 0) {
         Complain(name + ": cannot create a file in " + folder + ": " +
-                 PosixIo::Reason(temporary.error));
+                 SystemIo::Reason(temporary.error));
         return false;
     }
     const auto giveUp = [&temporary](int fd) {
         if (fd >= 0) {
             int ignored = 0;
-            (void)PosixIo::Close(fd, ignored);
+            (void)SystemIo::Close(fd, ignored);
         }
-        PosixIo::Remove(temporary.path);
-        PosixIo::ForgetTemporary();
+        SystemIo::Remove(temporary.path);
+        SystemIo::ForgetTemporary();
         return false;
     };
-    if (!PosixIo::TakeOwnerAndMode(temporary.fd, status, error)) {
+    if (!SystemIo::TakeOwnerAndMode(temporary.fd, status, error)) {
         ComplainAbout(name, error);
         return giveUp(temporary.fd);
     }
@@ -70,7 +70,7 @@ bool ReplaceFile(const CommandLine &commandLine, const std::string &name, char *
     int writeError = 0;
     StreamConverter converter(
         commandLine.direction,
-        [&](std::string_view bytes) { return PosixIo::WriteAll(temporary.fd, bytes, writeError); },
+        [&](std::string_view bytes) { return SystemIo::WriteAll(temporary.fd, bytes, writeError); },
         StreamConverter::kDefaultBlockSize, {commandLine.encoding, commandLine.numeric});
     const PumpResult pumped = PumpInput(input.fd, converter, block, blockSize, commandLine.threads);
     if (pumped.readError != 0) {
@@ -85,15 +85,15 @@ bool ReplaceFile(const CommandLine &commandLine, const std::string &name, char *
         ComplainAbout(name, writeError);
         return giveUp(temporary.fd);
     }
-    if (!PosixIo::SyncAndClose(temporary.fd, error)) {
+    if (!SystemIo::SyncAndClose(temporary.fd, error)) {
         ComplainAbout(name, error);
         return giveUp(-1);
     }
-    if (!PosixIo::Rename(temporary.path, target, error)) {
+    if (!SystemIo::Rename(temporary.path, target, error)) {
         ComplainAbout(name, error);
         return giveUp(-1);
     }
-    PosixIo::ForgetTemporary();
+    SystemIo::ForgetTemporary();
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "Messages.h"
 
-#include "cli/input/PosixIo.h"
+#include "cli/input/SystemIo.h"
 
 #include <string>
 
@@ -38,12 +38,12 @@ void Complain(std::string_view message)
 {
     const std::string line = "palvern-cli: " + std::string(message) + "\n";
     int ignored = 0;
-    (void)PosixIo::WriteAll(PosixIo::kStandardError, line, ignored);
+    (void)SystemIo::WriteAll(SystemIo::kStandardError, line, ignored);
 }
 
 void ComplainAbout(std::string_view name, int error)
 {
-    Complain(std::string(name) + ": " + PosixIo::Reason(error));
+    Complain(std::string(name) + ": " + SystemIo::Reason(error));
 }
 
 void ComplainAboutRefused(std::string_view name, InputEncoding suspected)

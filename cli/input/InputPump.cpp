@@ -1,6 +1,6 @@
 #include "cli/input/InputPump.h"
 
-#include "cli/input/PosixIo.h"
+#include "cli/input/SystemIo.h"
 #include "ParallelPump.h"
 
 #include <optional>
@@ -13,7 +13,7 @@ PumpResult PumpInput(int fd, StreamConverter &converter, char *block, std::size_
         return *parallel;
     PumpResult result;
     for (;;) {
-        const long count = PosixIo::ReadSome(fd, block, blockSize, result.readError);
+        const long count = SystemIo::ReadSome(fd, block, blockSize, result.readError);
         if (count <= 0)
             break;
         if (!converter.Feed(std::string_view(block, static_cast<std::size_t>(count))))

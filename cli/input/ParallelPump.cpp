@@ -1,6 +1,6 @@
 #include "ParallelPump.h"
 
-#include "cli/input/PosixIo.h"
+#include "cli/input/SystemIo.h"
 #include "cli/input/ReadBuffer.h"
 #include "cli/stream/BlockConverter.h"
 #include "conversion/CharacterReferences.h"
@@ -118,7 +118,7 @@ void Convert(int fd, long long base, const ParallelJob &job, Encoding encoding,
         const std::size_t wanted = lead + kChunkBytes;
         int readError = 0;
         const long count =
-            PosixIo::ReadAt(fd, bytes, wanted, nominal - static_cast<long long>(lead), readError);
+            SystemIo::ReadAt(fd, bytes, wanted, nominal - static_cast<long long>(lead), readError);
         if (count < 0) {
             if (ordered.WaitFor(self))
                 ordered.Fail(readError, false);
@@ -150,8 +150,8 @@ void Convert(int fd, long long base, const ParallelJob &job, Encoding encoding,
 std::optional<PumpResult> PumpInParallel(int fd, const StreamConverter &model, unsigned threads)
 {
     const ParallelJob job{model.Direction(), model.ConversionSettings(), model.Output()};
-    PosixIo::Extent extent;
-    if (threads < 2 || !PosixIo::RegularFileExtent(fd, extent) ||
+    SystemIo::Extent extent;
+    if (threads < 2 || !SystemIo::RegularFileExtent(fd, extent) ||
         extent.size - extent.offset < kParallelFromBytes)
         return std::nullopt;
 
@@ -160,7 +160,7 @@ std::optional<PumpResult> PumpInParallel(int fd, const StreamConverter &model, u
     {
         std::string start(kChunkBytes, '\0');
         int error = 0;
-        const long count = PosixIo::ReadAt(fd, start.data(), start.size(), extent.offset, error);
+        const long count = SystemIo::ReadAt(fd, start.data(), start.size(), extent.offset, error);
         if (count < 0)
             return std::nullopt;
         start.resize(static_cast<std::size_t>(count));
@@ -188,6 +188,6 @@ std::optional<PumpResult> PumpInParallel(int fd, const StreamConverter &model, u
 
     const PumpResult result = ordered.Result();
     if (result.readError == 0 && result.written && ordered.End() >= 0)
-        (void)PosixIo::SeekTo(fd, ordered.End());
+        (void)SystemIo::SeekTo(fd, ordered.End());
     return result;
 }

@@ -1,4 +1,4 @@
-#include "cli/input/PosixIo.h"
+#include "cli/input/SystemIo.h"
 
 #include <cerrno>
 #include <csignal>
@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace PosixIo {
+namespace SystemIo {
 
 void IgnoreBrokenPipe()
 {
@@ -114,13 +114,13 @@ std::string Reason(int error)
     return std::strerror(error);
 }
 
-} // namespace PosixIo
+} // namespace SystemIo
 
 #include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
 
-namespace PosixIo {
+namespace SystemIo {
 
 namespace {
 
@@ -285,4 +285,4 @@ void Remove(const std::string &path)
     (void)::unlink(path.c_str());
 }
 
-} // namespace PosixIo
+} // namespace SystemIo

@@ -1,13 +1,14 @@
 #pragma once
 
-// The few POSIX calls that palvern-cli makes, kept here so that the conversion stays portable.
-// Every call retries when a signal interrupts it and reports failure as the errno value.
+// The few operating-system calls that palvern-cli makes, kept here so that the conversion stays
+// portable. PosixIo.cpp makes them on Linux. Every call retries when a signal interrupts it and
+// reports failure as the errno value.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace PosixIo {
+namespace SystemIo {
 
 inline constexpr int kStandardInput = 0;
 inline constexpr int kStandardOutput = 1;
@@ -96,4 +97,4 @@ void Remove(const std::string &path);
 // The system's reason for an errno value ("No such file or directory").
 std::string Reason(int error);
 
-} // namespace PosixIo
+} // namespace SystemIo
