@@ -6,6 +6,7 @@
 #include "tests/cli/CliTest.h"
 
 #include "cli/input/ParallelPump.h"
+#include "cli/input/SystemIo.h"
 #include "cli/stream/ConversionThreads.h"
 
 #include <QProcessEnvironment>
@@ -13,9 +14,6 @@
 
 #include <atomic>
 #include <mutex>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #if defined(__linux__)
 #include <sched.h>
@@ -197,10 +195,12 @@ void TestCliThreads::outputsWaitForTheirTurn()
         writing = false;
         return written;
     });
-    const int fd = ::open(QFile::encodeName(dir_.filePath("dense.txt")).constData(), O_RDONLY);
-    QVERIFY(fd >= 0);
-    const std::optional<PumpResult> result = PumpInParallel(fd, model, 4);
-    ::close(fd);
+    const SystemIo::Opened opened =
+        SystemIo::OpenForReading(dir_.filePath("dense.txt").toUtf8().toStdString());
+    QVERIFY(opened.fd >= 0);
+    const std::optional<PumpResult> result = PumpInParallel(opened.fd, model, 4);
+    int ignored = 0;
+    (void)SystemIo::Close(opened.fd, ignored);
 
     QVERIFY(result.has_value());
     QVERIFY(!overlapped);
