@@ -6,6 +6,7 @@
 #include "PaneFillEnd.h"
 #include "PaneFiller.h"
 #include "PaneHistory.h"
+#include "PaneSelection.h"
 #include "PaneThresholds.h"
 #include "PaneTypingKeys.h"
 #include "PaneUndo.h"
@@ -26,6 +27,8 @@ PaneEdit::PaneEdit(QWidget *parent)
     , content_(std::make_unique<PaneContent>(*this, *history_))
     , undo_(std::make_unique<PaneUndo>(*this, *history_, *content_))
     , fillEnd_(std::make_unique<PaneFillEnd>(*this, *content_))
+    , selection_(
+          std::make_unique<PaneSelection>(*this, [this] { return createMimeDataFromSelection(); }))
 {
     // Keep the selection as visible when the focus is elsewhere as when it is here.
     QPalette colours = palette();
@@ -285,6 +288,7 @@ void PaneEdit::EditKey(QKeyEvent *event)
     if (PaneDisplayLines::MoveOver(moved, *event)) {
         setTextCursor(moved);
         ensureCursorVisible();
+        selection_->Share();
         return;
     }
     // Edits of a large selection take a while on a large text.
@@ -296,8 +300,19 @@ void PaneEdit::EditKey(QKeyEvent *event)
 
 void PaneEdit::mousePressEvent(QMouseEvent *event)
 {
-    if (!fillEnd_->Press(*event))
-        QPlainTextEdit::mousePressEvent(event);
+    if (fillEnd_->Press(*event)) {
+        selection_->Share();
+        return;
+    }
+    const QTextCursor before = textCursor();
+    QPlainTextEdit::mousePressEvent(event);
+    selection_->Pressed(*event, before);
+}
+
+void PaneEdit::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    selection_->DoubleClicked();
 }
 
 void PaneEdit::inputMethodEvent(QInputMethodEvent *event)

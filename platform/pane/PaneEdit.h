@@ -8,6 +8,7 @@ class PaneContent;
 class PaneFillEnd;
 class PaneHistory;
 class PaneReader;
+class PaneSelection;
 class PaneText;
 class PaneUndo;
 
@@ -75,6 +76,7 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -94,6 +96,8 @@ private:
     const std::unique_ptr<PaneUndo> undo_;
     // What the end of the text means while it fills.
     const std::unique_ptr<PaneFillEnd> fillEnd_;
+    // The user's selections: over display breaks, and as X11's selection.
+    const std::unique_ptr<PaneSelection> selection_;
 
     bool putting_ = false;
 };
