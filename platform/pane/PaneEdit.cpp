@@ -174,8 +174,10 @@ void PaneEdit::insertFromMimeData(const QMimeData *source)
     if (text.isEmpty())
         return;
     const bool replacesEverything = content_->SelectsEverything();
+    // The style of the text as the user sees it: the first line break of the whole text.
+    content_->NotePastedLineBreakStyle(text,
+                                       replacesEverything ? 0 : textCursor().selectionStart());
     if (undo_->Branches(text.size())) {
-        content_->NoteLineBreakStyle(text);
         undo_->Branch();
         auto whole = std::make_shared<PaneWholeText>(std::move(text));
         if (whole->SizeHint() > PaneThresholds::StagedInsert) {
@@ -196,7 +198,6 @@ void PaneEdit::insertFromMimeData(const QMimeData *source)
     }
     PrepareEdit();
     QTextCursor cursor = textCursor();
-    content_->NoteLineBreakStyle(text);
     if (text.size() > PaneThresholds::StagedInsert) {
         // A large text goes in where the user put it in stages, as one edit to undo. A fill
         // still running goes in whole first: there is one at a time.

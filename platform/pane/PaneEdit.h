@@ -20,7 +20,8 @@ class PaneUndo;
 // marks every paragraph with the line break that ended the line before it (PaneDisplayLines), so
 // that reading the document gives each line its own break back, after any edit, undo or redo.
 // Only a line break the user types is written in the edit's line-break style: that of the
-// first line break of the last text put in that had one (CRLF or LF). While the user has not
+// first line break (CRLF or LF) of the last text put in that had one, or of the text a paste
+// into the text made. While the user has not
 // edited it, the edit also keeps the text last put into it (by SetText, or by a paste or drop
 // that replaced everything) and gives that back without reading the document. A copy, cut or
 // drag out of the edit carries the same text the edit would give back.
