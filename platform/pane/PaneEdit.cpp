@@ -6,6 +6,7 @@
 #include "PaneFillEnd.h"
 #include "PaneFiller.h"
 #include "PaneHistory.h"
+#include "PaneMenu.h"
 #include "PaneSelection.h"
 #include "PaneThresholds.h"
 #include "PaneTypingKeys.h"
@@ -51,7 +52,13 @@ PaneEdit::PaneEdit(QWidget *parent)
                 history_->DropLater();
         });
         PaneFiller *filler = version.filler.get();
-        connect(filler, &PaneFiller::FillingChanged, this, [this, shown](bool filling) {
+        connect(filler, &PaneFiller::FillingChanged, this, [this, shown, filler](bool filling) {
+            if (!filling && filler == pasting_) {
+                // The paste is in: the caret after it shows, as after any paste.
+                pasting_ = nullptr;
+                if (shown())
+                    ensureCursorVisible();
+            }
             if (shown())
                 emit FillingChanged(filling);
         });
@@ -98,6 +105,7 @@ void PaneEdit::SetText(std::shared_ptr<PaneText> text)
 {
     content_->KeepReadersOf(document());
     putting_ = true;
+    pasting_ = nullptr;
     // Clears the document, the undo history and the scroll position.
     undo_->Forget();
     setPlainText(QString());
@@ -182,6 +190,7 @@ void PaneEdit::insertFromMimeData(const QMimeData *source)
         auto whole = std::make_shared<PaneWholeText>(std::move(text));
         if (whole->SizeHint() > PaneThresholds::StagedInsert) {
             content_->Filler().Start(whole, textCursor().position());
+            pasting_ = Filling() ? &content_->Filler() : nullptr;
         } else {
             // The text is the first edit of the new version; undo takes it back with it.
             QTextCursor cursor = textCursor();
@@ -214,6 +223,7 @@ void PaneEdit::insertFromMimeData(const QMimeData *source)
         setTextCursor(cursor);
         content_->Filler().StartAt(cursor.position(),
                                    std::make_shared<PaneWholeText>(std::move(text)), removes);
+        pasting_ = Filling() ? &content_->Filler() : nullptr;
         return;
     }
     cursor.beginEditBlock();
@@ -356,6 +366,12 @@ void PaneEdit::PrepareEdit()
     // in where the user makes it, and the fill goes on around it.
     if (Filling() && textCursor().hasSelection() && content_->SelectsEverything())
         content_->Filler().Stop();
+    // The user's edit during a paste is an undo step of its own after the paste, which goes in
+    // whole first (as for undo): Qt's undo steps go back in the order they were made.
+    if (Filling() && &content_->Filler() == pasting_) {
+        const BusyCursor busy;
+        content_->FinishFill();
+    }
 }
 
 void PaneEdit::DocumentChanged()
@@ -371,23 +387,12 @@ void PaneEdit::contextMenuEvent(QContextMenuEvent *event)
     content_->FinishFill();
     const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
     // Its undo and redo are the pane's, and so are its cut and delete of a large selection.
-    const auto replace = [&](const char *name, bool enabled, auto slot) {
-        QAction *standard = menu->findChild<QAction *>(QLatin1String(name));
-        if (!standard)
-            return;
-        auto *action = new QAction(standard->icon(), standard->text(), menu.get());
-        action->setObjectName(standard->objectName());
-        action->setEnabled(enabled);
-        connect(action, &QAction::triggered, this, slot);
-        menu->insertAction(standard, action);
-        delete standard;
-    };
     const bool editable = !isReadOnly();
-    replace("edit-undo", editable && CanUndo(), &PaneEdit::Undo);
-    replace("edit-redo", editable && CanRedo(), &PaneEdit::Redo);
+    PaneMenu::Replace(*menu, "edit-undo", editable && CanUndo(), [this] { Undo(); });
+    PaneMenu::Replace(*menu, "edit-redo", editable && CanRedo(), [this] { Redo(); });
     const bool selection = editable && textCursor().hasSelection();
-    replace("edit-cut", selection, [this] { DeleteSelection(true); });
-    replace("edit-delete", selection, [this] { DeleteSelection(false); });
+    PaneMenu::Replace(*menu, "edit-cut", selection, [this] { DeleteSelection(true); });
+    PaneMenu::Replace(*menu, "edit-delete", selection, [this] { DeleteSelection(false); });
     menu->exec(event->globalPos());
 }
 

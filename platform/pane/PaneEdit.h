@@ -5,6 +5,7 @@
 #include <memory>
 
 class PaneContent;
+class PaneFiller;
 class PaneFillEnd;
 class PaneHistory;
 class PaneReader;
@@ -101,4 +102,6 @@ private:
     const std::unique_ptr<PaneSelection> selection_;
 
     bool putting_ = false;
+    // The fill of a large paste still going in, if one is: compared, never used.
+    const PaneFiller *pasting_ = nullptr;
 };

@@ -29,6 +29,7 @@ private slots:
     void largePasteIntoText_data();
     void largePasteIntoText();
     void copyBeforeTheFillEnds();
+    void largePasteIntoAnEmptyPane();
 
 private:
     std::unique_ptr<PaneEdit> pane_;
@@ -177,17 +178,33 @@ void TestPaneFiller::largePasteIntoText()
     QTest::qWait(5);
     QCOMPARE(pane_->Text(), expected);
     if (typeMeanwhile) {
+        // The paste goes in whole first, with the busy cursor, then the letter.
         pane_->setTextCursor(QTextCursor(pane_->document()));
+        std::optional<Qt::CursorShape> shape;
+        const auto seen = connect(pane_->document(), &QTextDocument::contentsChanged, [&] {
+            if (!shape)
+                shape = CursorShapeNow();
+        });
         QTest::keyClick(pane_.get(), Qt::Key_Q);
-        QVERIFY(pane_->Filling());
+        disconnect(seen);
+        QCOMPARE(shape, std::optional(Qt::WaitCursor));
+        QVERIFY(!pane_->Filling());
         expected.prepend(u'q');
         QCOMPARE(pane_->Text(), expected);
     }
     QTRY_VERIFY(!pane_->Filling());
     QCOMPARE(pane_->Text(), expected);
+    // The caret after the pasted text shows.
+    if (!typeMeanwhile)
+        QVERIFY(pane_->viewport()->rect().contains(pane_->cursorRect().center()));
 
-    // Undo takes the paste back whole, with what was typed while it went in; redo puts them in
-    // again. Where that takes a while (a paste into a large text), the busy cursor shows.
+    // What was typed while the paste went in is an edit of its own: the first undo takes back
+    // that alone, the next the paste, whole; redo puts them in again.
+    if (typeMeanwhile) {
+        QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(pane_->Text(), expected.mid(1));
+    }
+    // Where undo of the paste takes a while (a paste into a large text), the busy cursor shows.
     std::optional<Qt::CursorShape> shape;
     const auto seen = connect(pane_->document(), &QTextDocument::contentsChanged, [&] {
         if (!shape)
@@ -200,6 +217,10 @@ void TestPaneFiller::largePasteIntoText()
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(pane_->Text(), before);
     QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    if (typeMeanwhile) {
+        QCOMPARE(pane_->Text(), expected.mid(1));
+        QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    }
     QCOMPARE(pane_->Text(), expected);
 }
 
@@ -219,6 +240,21 @@ void TestPaneFiller::copyBeforeTheFillEnds()
     QTest::keyClick(pane_.get(), Qt::Key_C, Qt::ControlModifier);
     QVERIFY(pane_->Filling());
     QCOMPARE(QGuiApplication::clipboard()->text(), text.left(text.indexOf("line 2 ")));
+}
+
+void TestPaneFiller::largePasteIntoAnEmptyPane()
+{
+    const QString pasted = ManyLines(700 * 1000);
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(pane_.get(), Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(pane_->Filling());
+    QTRY_VERIFY(!pane_->Filling());
+    // The caret after the pasted text, and the view with it, as after any paste.
+    QVERIFY(pane_->viewport()->rect().contains(pane_->cursorRect().center()));
+    QTest::keyClicks(pane_.get(), "z");
+    QCOMPARE(pane_->Text(), pasted + "z");
+    QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(pane_->Text(), pasted);
 }
 
 PALVERN_REGISTER_TEST(TestPaneFiller)
