@@ -13,6 +13,7 @@
 #include "PaneUndo.h"
 #include "PaneWholeText.h"
 #include "platform/pane/PaneReader.h"
+#include "platform/pane/PaneText.h"
 #include "platform/widgets/BusyCursor.h"
 
 #include <QContextMenuEvent>
@@ -162,7 +163,9 @@ QMimeData *PaneEdit::createMimeDataFromSelection() const
         return new PaneCopy(content_->Reader(from, to));
     }
     auto *data = new QMimeData;
-    const BusyCursor busy(to - from > PaneThresholds::BusyLength);
+    // Everything is the whole text put in, also where little of it has gone in yet.
+    PaneText *held = everything ? content_->Held() : nullptr;
+    const BusyCursor busy((held ? held->SizeHint() : to - from) > PaneThresholds::BusyLength);
     data->setText(everything ? Text() : content_->Read(from, to, false));
     return data;
 }

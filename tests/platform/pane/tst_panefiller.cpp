@@ -3,6 +3,7 @@
 
 #include "platform/pane/PaneDisplayLines.h"
 #include "platform/pane/PaneEdit.h"
+#include "platform/pane/PaneText.h"
 #include "tests/platform/pane/PaneTexts.h"
 #include "tests/support/TestRegistry.h"
 
@@ -10,6 +11,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <limits>
 #include <optional>
 
 using namespace PaneTexts;
@@ -30,6 +32,9 @@ private slots:
     void largePasteIntoText();
     void copyBeforeTheFillEnds();
     void largePasteIntoAnEmptyPane();
+    void progressCountsCharacters_data();
+    void progressCountsCharacters();
+    void copyOfAFillingTextShowsTheBusyCursor();
 
 private:
     std::unique_ptr<PaneEdit> pane_;
@@ -147,6 +152,8 @@ void TestPaneFiller::largePasteIntoText_data()
     QTest::newRow("at the cursor, typing meanwhile") << 3 << 3 << true << 0;
     QTest::newRow("over a selection, typing meanwhile") << 2 << 6 << true << 0;
     QTest::newRow("into a large text") << 3 << 3 << false << 100 * 1000;
+    // The removal of the selection and the paste are one edit to undo.
+    QTest::newRow("over a selection of a large text") << 2 << 6 << false << 100 * 1000;
 }
 
 void TestPaneFiller::largePasteIntoText()
@@ -255,6 +262,87 @@ void TestPaneFiller::largePasteIntoAnEmptyPane()
     QCOMPARE(pane_->Text(), pasted + "z");
     QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(pane_->Text(), pasted);
+}
+
+void TestPaneFiller::progressCountsCharacters_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("text");
+
+    // A surrogate pair is one character, also the text's very first one.
+    const QString face = QString::fromUtf8("\U0001F600");
+    const QString faces = face + ManyLines(300 * 1000) + (face + "\r\n").repeated(1000) + face;
+    QTest::newRow("given, a face first") << "given" << faces;
+    QTest::newRow("pasted into the empty pane, a face first") << "pasted" << faces;
+    QTest::newRow("pasted into text, a face first") << "pasted into text" << faces;
+}
+
+void TestPaneFiller::progressCountsCharacters()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+
+    const qsizetype characters = text.size() - text.count(QChar(0xd83d));
+    QList<qsizetype> counted;
+    connect(pane_.get(), &PaneEdit::FillProgressed, this,
+            [&](qsizetype, qsizetype, qsizetype count) { counted << count; });
+    if (how == "given") {
+        pane_->SetText(text);
+    } else {
+        if (how == "pasted into text")
+            pane_->SetText(ManyLines(100 * 1000));
+        QTRY_VERIFY(!pane_->Filling());
+        counted.clear();
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(pane_.get(), Qt::Key_V, Qt::ControlModifier);
+    }
+    QTRY_VERIFY(!pane_->Filling());
+    QVERIFY(!counted.isEmpty());
+    for (const qsizetype count : counted)
+        QCOMPARE(count, characters);
+}
+
+// A text that tells the cursor shape at the moment the rest of it is asked for.
+class WatchedText : public PaneText
+{
+public:
+    explicit WatchedText(QString text)
+        : text_(std::move(text))
+    {}
+
+    qsizetype MakeUpTo(qsizetype units) override
+    {
+        if (units == std::numeric_limits<qsizetype>::max() && !shape)
+            shape = CursorShapeNow();
+        return text_.size();
+    }
+    QStringView Made() const override { return text_; }
+    bool Complete() const override { return true; }
+    qsizetype SizeHint() const override { return text_.size(); }
+    qsizetype Characters() override { return text_.size(); }
+
+    std::optional<Qt::CursorShape> shape;
+
+protected:
+    QString WholeMade() override { return text_; }
+
+private:
+    const QString text_;
+};
+
+void TestPaneFiller::copyOfAFillingTextShowsTheBusyCursor()
+{
+    // Select All and copy while the text fills: the copy takes it whole, under the busy cursor.
+    const QString text = ManyLines(800 * 1000);
+    auto watched = std::make_shared<WatchedText>(text);
+    pane_->SetText(watched);
+    QVERIFY(pane_->Filling());
+    QTest::keyClick(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pane_.get(), Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(pane_->Filling());
+    QCOMPARE(watched->shape, std::optional(Qt::WaitCursor));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
 }
 
 PALVERN_REGISTER_TEST(TestPaneFiller)

@@ -54,6 +54,7 @@ private slots:
     void undoWhileATextFills();
     void contextMenuUndoesAndRedoes();
     void undoRightAfterTheEditShowsTheBusyCursor();
+    void undoAndRedoKeepTheSelectionsDirection();
 
 private:
     std::unique_ptr<PaneEdit> pane_;
@@ -258,6 +259,38 @@ void TestPaneHistory::undoRightAfterTheEditShowsTheBusyCursor()
     QCOMPARE(shape, std::optional(Qt::WaitCursor));
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(pane_->Text(), text);
+}
+
+void TestPaneHistory::undoAndRedoKeepTheSelectionsDirection()
+{
+    // Selected from the end back to the fifth character, and deleted: a version of its own.
+    const QString text = LargeText();
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
+    const int end = pane_->document()->characterCount() - 1;
+    QTextCursor cursor(pane_->document());
+    cursor.setPosition(end);
+    cursor.setPosition(5, QTextCursor::KeepAnchor);
+    pane_->setTextCursor(cursor);
+    Key(pane_.get(), Qt::Key_Delete);
+    const QString left = text.left(IndexAt(text, 5));
+    QCOMPARE(pane_->Text(), left);
+    // In what is left, a selection made backwards too.
+    cursor = QTextCursor(pane_->document());
+    cursor.setPosition(4);
+    cursor.setPosition(1, QTextCursor::KeepAnchor);
+    pane_->setTextCursor(cursor);
+
+    // Each version shows its selection as the user left it: Shift+Left grows it at its start.
+    Undo(pane_.get());
+    QCOMPARE(pane_->Text(), text);
+    QCOMPARE(pane_->textCursor().anchor(), end);
+    QCOMPARE(pane_->textCursor().position(), 5);
+    Redo(pane_.get());
+    QCOMPARE(pane_->Text(), left);
+    Key(pane_.get(), Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(pane_->textCursor().anchor(), 4);
+    QCOMPARE(pane_->textCursor().position(), 0);
 }
 
 PALVERN_REGISTER_TEST(TestPaneHistory)
