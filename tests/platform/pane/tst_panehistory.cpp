@@ -55,6 +55,7 @@ private slots:
     void contextMenuUndoesAndRedoes();
     void undoRightAfterTheEditShowsTheBusyCursor();
     void undoAndRedoKeepTheSelectionsDirection();
+    void aTextPastTheHistorysLimitStaysForUndo();
 
 private:
     std::unique_ptr<PaneEdit> pane_;
@@ -291,6 +292,22 @@ void TestPaneHistory::undoAndRedoKeepTheSelectionsDirection()
     Key(pane_.get(), Qt::Key_Left, Qt::ShiftModifier);
     QCOMPARE(pane_->textCursor().anchor(), 4);
     QCOMPARE(pane_->textCursor().position(), 0);
+}
+
+void TestPaneHistory::aTextPastTheHistorysLimitStaysForUndo()
+{
+    // More characters than the earlier versions hold between them (64 Mi), in long lines:
+    // the last version before the edit stays all the same.
+    const QString text = (LongLine(1000) + "\n").repeated(67 * 1024);
+    pane_->SetText(text);
+    QTRY_VERIFY_WITH_TIMEOUT(!pane_->Filling(), 120 * 1000);
+    Key(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+    Key(pane_.get(), Qt::Key_Delete);
+    QCOMPARE(pane_->Text(), QString());
+    Undo(pane_.get());
+    QVERIFY(pane_->Text() == text);
+    Redo(pane_.get());
+    QCOMPARE(pane_->Text(), QString());
 }
 
 PALVERN_REGISTER_TEST(TestPaneHistory)
