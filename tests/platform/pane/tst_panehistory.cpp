@@ -5,6 +5,7 @@
 #include "tests/platform/pane/PaneTexts.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -54,6 +55,7 @@ private slots:
     void undoWhileATextFills();
     void contextMenuUndoesAndRedoes();
     void undoRightAfterTheEditShowsTheBusyCursor();
+    void undoOnceTheLayoutsAreMadeShowsNoBusyCursor();
     void undoAndRedoKeepTheSelectionsDirection();
     void aTextPastTheHistorysLimitStaysForUndo();
 
@@ -259,6 +261,29 @@ void TestPaneHistory::undoRightAfterTheEditShowsTheBusyCursor()
     disconnect(seen);
     QCOMPARE(shape, std::optional(Qt::WaitCursor));
     QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(pane_->Text(), text);
+}
+
+void TestPaneHistory::undoOnceTheLayoutsAreMadeShowsNoBusyCursor()
+{
+    // The same text, taken back once the event loop has had all the time it wants: the layouts
+    // are made and the switch is quick, so no busy cursor flickers.
+    const QString text = ManyLines(2 * 1024 * 1024);
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
+    Key(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+    Key(pane_.get(), Qt::Key_Delete);
+    QAbstractEventDispatcher *dispatcher = QCoreApplication::eventDispatcher();
+    while (dispatcher->processEvents(QEventLoop::AllEvents)) {
+    }
+    std::optional<Qt::CursorShape> shape;
+    const auto seen = connect(pane_.get(), &QPlainTextEdit::cursorPositionChanged, [&] {
+        if (!shape)
+            shape = CursorShapeNow();
+    });
+    Undo(pane_.get());
+    disconnect(seen);
+    QCOMPARE(shape, std::optional(Qt::ArrowCursor));
     QCOMPARE(pane_->Text(), text);
 }
 
