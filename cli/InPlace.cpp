@@ -1,8 +1,8 @@
 #include "InPlace.h"
 
 #include "cli/input/InputPump.h"
-#include "cli/input/SystemIo.h"
 #include "cli/input/ReadBuffer.h"
+#include "cli/input/SystemIo.h"
 #include "Filter.h"
 #include "Messages.h"
 
@@ -20,7 +20,7 @@ bool ReplaceFile(const CommandLine &commandLine, const std::string &name, char *
         ComplainAbout(name, error);
         return false;
     }
-    const SystemIo::Opened input = SystemIo::OpenForReading(target);
+    const SystemIo::Opened input = SystemIo::OpenWithoutWaiting(target);
     if (input.fd < 0) {
         ComplainAbout(name, input.error);
         return false;
@@ -53,19 +53,30 @@ bool ReplaceFile(const CommandLine &commandLine, const std::string &name, char *
                  SystemIo::Reason(temporary.error));
         return false;
     }
-    const auto giveUp = [&temporary](int fd) {
-        if (fd >= 0) {
+    // The new file goes before anything is said of it, so that a message that cannot be
+    // written (or a signal while it is) leaves nothing behind.
+    bool open = true;
+    const auto giveUp = [&](const std::string &message) {
+        if (open) {
             int ignored = 0;
-            (void)SystemIo::Close(fd, ignored);
+            (void)SystemIo::Close(temporary.fd, ignored);
         }
         SystemIo::Remove(temporary.path);
         SystemIo::ForgetTemporary();
+        Complain(message);
         return false;
     };
-    if (!SystemIo::TakeOwnerAndMode(temporary.fd, status, error)) {
-        ComplainAbout(name, error);
-        return giveUp(temporary.fd);
-    }
+    const auto failure = [&name](int failed) {
+        return name + ": " + SystemIo::Reason(failed);
+    };
+    if (!SystemIo::TakeOwnerAndMode(temporary.fd, status, error))
+        return giveUp(failure(error));
+    std::string attribute;
+    if (!SystemIo::CopyAttributes(input.fd, temporary.fd, attribute, error))
+        return giveUp(attribute.empty()
+                          ? name + ": cannot read its attributes: " + SystemIo::Reason(error)
+                          : name + ": cannot keep its attribute " + attribute + ": " +
+                                SystemIo::Reason(error));
 
     int writeError = 0;
     StreamConverter converter(
@@ -73,26 +84,17 @@ bool ReplaceFile(const CommandLine &commandLine, const std::string &name, char *
         [&](std::string_view bytes) { return SystemIo::WriteAll(temporary.fd, bytes, writeError); },
         StreamConverter::kDefaultBlockSize, {commandLine.encoding, commandLine.numeric});
     const PumpResult pumped = PumpInput(input.fd, converter, block, blockSize, commandLine.threads);
-    if (pumped.readError != 0) {
-        ComplainAbout(name, pumped.readError);
-        return giveUp(temporary.fd);
-    }
-    if (pumped.refused) {
-        ComplainAboutRefused(name, converter.SuspectedEncoding());
-        return giveUp(temporary.fd);
-    }
-    if (!pumped.written) {
-        ComplainAbout(name, writeError);
-        return giveUp(temporary.fd);
-    }
-    if (!SystemIo::SyncAndClose(temporary.fd, error)) {
-        ComplainAbout(name, error);
-        return giveUp(-1);
-    }
-    if (!SystemIo::Rename(temporary.path, target, error)) {
-        ComplainAbout(name, error);
-        return giveUp(-1);
-    }
+    if (pumped.readError != 0)
+        return giveUp(failure(pumped.readError));
+    if (pumped.refused)
+        return giveUp(RefusedMessage(name, converter.SuspectedEncoding()));
+    if (!pumped.written)
+        return giveUp(failure(writeError));
+    open = false;
+    if (!SystemIo::SyncAndClose(temporary.fd, error))
+        return giveUp(failure(error));
+    if (!SystemIo::Rename(temporary.path, target, error))
+        return giveUp(failure(error));
     SystemIo::ForgetTemporary();
     return true;
 }
@@ -103,6 +105,7 @@ int RunInPlace(const CommandLine &commandLine)
 {
     const std::size_t blockSize = StreamConverter::kDefaultBlockSize;
     const ReadBuffer block(blockSize);
+    SystemIo::CatchEndingSignals();
     int status = kExitSuccess;
     for (const std::string &name : commandLine.files) {
         if (!ReplaceFile(commandLine, name, block.data(), blockSize))
