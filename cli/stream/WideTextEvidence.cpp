@@ -180,6 +180,9 @@ InputEncoding WideTextEncoding(std::string_view start)
 
 bool PlainlyBytes(std::string_view line)
 {
+    // A line break alone may be a wide text's first line, 0A and the NULs after it.
+    if (line.size() < 2)
+        return false;
     std::size_t tabs = 0;
     for (const char c : line) {
         const auto byte = static_cast<unsigned char>(c);

@@ -93,6 +93,18 @@ void TestCliEncodings::run_data()
         << QByteArray::fromStdString(
                EscapeString(MarklessUtf16(kWideText, QSysInfo::LittleEndian).toStdString()))
         << nothing << 0;
+    QTest::newRow("a NUL-separated list is bytes")
+        << QStringList{"escape"} << Bytes("1\0<2\0>3\0") << none << Bytes("1\0&lt;2\0&gt;3\0")
+        << nothing << 0;
+    const QString russian =
+        QStringLiteral(u"\u041F\u0440\u0438\u0432\u0435\u0442 <b>\u043C\u0438\u0440</b>\n");
+    QTest::newRow("mark-less Russian UTF-16LE refused")
+        << QStringList{"escape"} << MarklessUtf16(russian, QSysInfo::LittleEndian) << none
+        << nothing << RefusedMessage("standard input", "UTF-16LE", "utf-16le") << 1;
+    QTest::newRow("mark-less Russian UTF-16LE with --encoding utf-16le")
+        << QStringList{"escape", "--encoding", "utf-16le"}
+        << MarklessUtf16(russian, QSysInfo::LittleEndian) << none
+        << MarklessUtf16(EscapeText(russian), QSysInfo::LittleEndian) << nothing << 0;
     QTest::newRow("iconv's spellings: -eUCS-2LE")
         << QStringList{"-eUCS-2LE", "escape", "markless16-le.txt"} << nothing << none
         << MarklessUtf16(EscapeText(kWideText), QSysInfo::LittleEndian) << nothing << 0;
