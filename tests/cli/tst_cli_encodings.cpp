@@ -122,6 +122,15 @@ void TestCliEncodings::run_data()
         << QStringList{"unescape", "-n", "-"}
         << Utf32(QStringLiteral(u"&#x3C;&#233;&#128031;&lt;"), QSysInfo::LittleEndian) << none
         << Utf32(QStringLiteral(u"<\u00E9\U0001F41F<"), QSysInfo::LittleEndian) << nothing << 0;
+    for (const QString &text :
+         {QStringLiteral(u"\U0001F600&lt x"), QStringLiteral(u"\U0001F600&lt"),
+          QStringLiteral(u"\U0001F600&#60 \U0001F600&#x3C")}) {
+        for (const QSysInfo::Endian order : {QSysInfo::LittleEndian, QSysInfo::BigEndian})
+            QTest::addRow("UTF-32 %s, a reference without its ';' after %s stays",
+                          order == QSysInfo::LittleEndian ? "LE" : "BE", qPrintable(text.left(5)))
+                << QStringList{"unescape", "-n"} << Utf32(text, order) << none << Utf32(text, order)
+                << nothing << 0;
+    }
     QTest::newRow("grouped short options -ne")
         << QStringList{"unescape", "-ne", "utf-16le"}
         << MarklessUtf16(QStringLiteral(u"&#60;&gt;"), QSysInfo::LittleEndian) << none
