@@ -122,14 +122,19 @@ void TestCliEncodings::run_data()
         << QStringList{"unescape", "-n", "-"}
         << Utf32(QStringLiteral(u"&#x3C;&#233;&#128031;&lt;"), QSysInfo::LittleEndian) << none
         << Utf32(QStringLiteral(u"<\u00E9\U0001F41F<"), QSysInfo::LittleEndian) << nothing << 0;
-    for (const QString &text :
-         {QStringLiteral(u"\U0001F600&lt x"), QStringLiteral(u"\U0001F600&lt"),
-          QStringLiteral(u"\U0001F600&#60 \U0001F600&#x3C")}) {
-        for (const QSysInfo::Endian order : {QSysInfo::LittleEndian, QSysInfo::BigEndian})
-            QTest::addRow("UTF-32 %s, a reference without its ';' after %s stays",
-                          order == QSysInfo::LittleEndian ? "LE" : "BE", qPrintable(text.left(5)))
-                << QStringList{"unescape", "-n"} << Utf32(text, order) << none << Utf32(text, order)
-                << nothing << 0;
+    const QString unterminated[] = {QStringLiteral(u"\U0001F600&lt x"),
+                                    QStringLiteral(u"\U0001F600&lt"),
+                                    QStringLiteral(u"\U0001F600&#60 \U0001F600&#x3C")};
+    for (int i = 0; i < 3; ++i) {
+        for (const QSysInfo::Endian order : {QSysInfo::LittleEndian, QSysInfo::BigEndian}) {
+            for (const QStringList &arguments :
+                 {QStringList{"unescape"}, QStringList{"unescape", "-n"}})
+                QTest::addRow("UTF-32 %s, %s: no ';' after U+1F600, kept (%d)",
+                              order == QSysInfo::LittleEndian ? "LE" : "BE",
+                              qPrintable(arguments.join(' ')), i)
+                    << arguments << Utf32(unterminated[i], order) << none
+                    << Utf32(unterminated[i], order) << nothing << 0;
+        }
     }
     QTest::newRow("grouped short options -ne")
         << QStringList{"unescape", "-ne", "utf-16le"}
