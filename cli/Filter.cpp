@@ -5,6 +5,7 @@
 #include "cli/input/SystemIo.h"
 #include "cli/stream/StreamConverter.h"
 #include "Messages.h"
+#include "QuotedName.h"
 
 #include <memory>
 
@@ -54,7 +55,8 @@ int RunConversion(const CommandLine &commandLine)
     int status = kExitSuccess;
     for (const std::string &input : inputs) {
         const bool isStandardInput = input == "-";
-        const std::string_view name = isStandardInput ? kStandardInputName : input;
+        const std::string name =
+            isStandardInput ? std::string(kStandardInputName) : QuotedName(input);
         int fd = SystemIo::kStandardInput;
         if (!isStandardInput) {
             const SystemIo::Opened opened = SystemIo::OpenForReading(input);

@@ -5,17 +5,19 @@
 #include "cli/input/SystemIo.h"
 #include "Filter.h"
 #include "Messages.h"
+#include "QuotedName.h"
 
 #include <memory>
 
 namespace {
 
 // Replaces one file; false after naming what failed.
-bool ReplaceFile(const CommandLine &commandLine, const std::string &name, char *block,
+bool ReplaceFile(const CommandLine &commandLine, const std::string &path, char *block,
                  std::size_t blockSize)
 {
+    const std::string name = QuotedName(path);
     int error = 0;
-    const std::string target = SystemIo::Resolved(name, error);
+    const std::string target = SystemIo::Resolved(path, error);
     if (target.empty()) {
         ComplainAbout(name, error);
         return false;
@@ -49,7 +51,7 @@ bool ReplaceFile(const CommandLine &commandLine, const std::string &name, char *
     const std::string folder = SystemIo::FolderOf(target);
     const SystemIo::Temporary temporary = SystemIo::CreateTemporaryIn(folder);
     if (temporary.fd < 0) {
-        Complain(name + ": cannot create a file in " + folder + ": " +
+        Complain(name + ": cannot create a file in " + QuotedName(folder) + ": " +
                  SystemIo::Reason(temporary.error));
         return false;
     }
@@ -75,7 +77,7 @@ bool ReplaceFile(const CommandLine &commandLine, const std::string &name, char *
     if (!SystemIo::CopyAttributes(input.fd, temporary.fd, attribute, error))
         return giveUp(attribute.empty()
                           ? name + ": cannot read its attributes: " + SystemIo::Reason(error)
-                          : name + ": cannot keep its attribute " + attribute + ": " +
+                          : name + ": cannot keep its attribute " + QuotedName(attribute) + ": " +
                                 SystemIo::Reason(error));
 
     int writeError = 0;
