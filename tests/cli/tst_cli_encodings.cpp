@@ -108,6 +108,21 @@ void TestCliEncodings::run_data()
     QTest::newRow("iconv's spellings: -eUCS-2LE")
         << QStringList{"-eUCS-2LE", "escape", "markless16-le.txt"} << nothing << none
         << MarklessUtf16(EscapeText(kWideText), QSysInfo::LittleEndian) << nothing << 0;
+    // As iconv reads them: UCS-2 in the machine's order (little-endian here), UCS-4 big-endian,
+    // and neither takes a mark for anything but a character.
+    const bool little = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+    QTest::newRow("-e UCS-2, the machine's order")
+        << QStringList{"-e", "UCS-2", "escape"} << (little ? Bytes("<\0") : Bytes("\0<")) << none
+        << (little ? Bytes("&\0l\0t\0;\0") : Bytes("\0&\0l\0t\0;")) << nothing << 0;
+    QTest::newRow("-e ucs2 after a mark of the other order")
+        << QStringList{"-eucs2", "escape"} << (little ? Bytes("\xFE\xFF\0<") : Bytes("\xFF\xFE<\0"))
+        << none << (little ? Bytes("\xFE\xFF\0<") : Bytes("\xFF\xFE<\0")) << nothing << 0;
+    QTest::newRow("-e UCS-4, big-endian")
+        << QStringList{"--encoding=UCS-4", "escape"} << Bytes("\0\0\0<") << none
+        << Bytes("\0\0\0&\0\0\0l\0\0\0t\0\0\0;") << nothing << 0;
+    QTest::newRow("-e UCS-4 after a little-endian mark: not little-endian")
+        << QStringList{"-e", "ucs-4", "escape"} << Bytes("\xFF\xFE\0\0<\0\0\0") << none
+        << Bytes("\xFF\xFE\0\0<\0\0\0") << nothing << 0;
     QTest::newRow("--encoding=UTF16BE over a UTF-16 LE mark")
         << QStringList{"--encoding=UTF16BE", "escape"} << Bytes("\xFF\xFE\0<") << none
         << Bytes("\xFF\xFE\0&\0l\0t\0;") << nothing << 0;
