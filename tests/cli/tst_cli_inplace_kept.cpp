@@ -101,6 +101,7 @@ private slots:
     void attributeNotSettable();
     void groupNotKept();
     void syncedBeforeRenamed();
+    void removedBeforeNamed();
 
 private:
     QString folder_;
@@ -308,6 +309,29 @@ void TestCliInPlaceKept::syncedBeforeRenamed()
     }
     QVERIFY2(renameAt >= 0, Contents(dir_.filePath("trace")).constData());
     QVERIFY2(syncAt >= 0 && syncAt < renameAt, Contents(dir_.filePath("trace")).constData());
+}
+
+// A file that is refused: its new file is removed before the message is written, so that a
+// message that cannot be written, or a signal meanwhile, leaves nothing behind.
+void TestCliInPlaceKept::removedBeforeNamed()
+{
+    if (QStandardPaths::findExecutable("strace").isEmpty())
+        QSKIP("strace is needed to see the order of the system calls");
+    Write("refused.txt", MarklessUtf16(kWideText, QSysInfo::LittleEndian));
+    QProcess program;
+    program.setWorkingDirectory(dir_.path());
+    program.start("strace",
+                  {"-f", "-qq", "-e", "trace=unlink,unlinkat,write", "-o",
+                   dir_.filePath("trace-refused"), PALVERN_CLI, "-i", "escape", "refused.txt"});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitCode(), 1);
+    const QByteArray trace = Contents(dir_.filePath("trace-refused"));
+    if (trace.contains("PTRACE"))
+        QSKIP("strace may not trace here");
+    const qsizetype removed = trace.indexOf(".palvern-cli-");
+    const qsizetype named = trace.indexOf("write(2, \"palvern-cli: refused.txt");
+    QVERIFY2(removed >= 0 && named >= 0 && removed < named, trace.constData());
+    QVERIFY(trace.lastIndexOf("unlink", named) >= 0);
 }
 
 QTEST_GUILESS_MAIN(TestCliInPlaceKept)
