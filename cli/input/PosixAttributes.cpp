@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <string>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <vector>
 
@@ -69,6 +70,21 @@ bool CopyAttributes(int from, int to, std::string &attribute, int &error)
             attribute = name;
             return false;
         }
+    }
+    // A copied access control list gives the group its rights again, through its mask: a group
+    // that could not be kept gets none of them.
+    struct stat source = {};
+    struct stat target = {};
+    if (::fstat(from, &source) != 0 || ::fstat(to, &target) != 0) {
+        error = errno;
+        attribute.clear();
+        return false;
+    }
+    if (source.st_gid != target.st_gid && (target.st_mode & S_IRWXG) != 0 &&
+        ::fchmod(to, target.st_mode & 07707 & ~S_ISGID) != 0) {
+        error = errno;
+        attribute = "system.posix_acl_access";
+        return false;
     }
     return true;
 }

@@ -54,8 +54,12 @@ bool IsStandardOutput(int fd)
 {
     struct stat input = {};
     struct stat output = {};
-    return ::fstat(fd, &input) == 0 && ::fstat(kStandardOutput, &output) == 0 &&
-           S_ISREG(input.st_mode) && input.st_dev == output.st_dev && input.st_ino == output.st_ino;
+    if (::fstat(fd, &input) != 0 || ::fstat(kStandardOutput, &output) != 0 ||
+        !S_ISREG(input.st_mode) || input.st_dev != output.st_dev || input.st_ino != output.st_ino)
+        return false;
+    // As cat: a file with nothing left to read (emptied by "> f") gives nothing to write back.
+    const off_t offset = ::lseek(fd, 0, SEEK_CUR);
+    return offset < 0 || offset < input.st_size;
 }
 
 long ReadSome(int fd, char *buffer, std::size_t size, int &error)

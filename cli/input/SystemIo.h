@@ -30,8 +30,9 @@ Opened OpenForReading(const std::string &path);
 // reads then wait as usual.
 Opened OpenWithoutWaiting(const std::string &path);
 
-// Whether fd is a regular file that is also standard output (the same device and inode), so
-// that reading it while writing the output would read what was just written.
+// Whether fd is a regular file that is also standard output (the same device and inode) with
+// something left to read, so that reading it while writing the output would read what was
+// just written.
 bool IsStandardOutput(int fd);
 
 // Reads up to size bytes: the count read (0 at the end), or -1 with error set.

@@ -67,6 +67,7 @@ private slots:
     void initTestCase();
     void inputIsOutput_data();
     void inputIsOutput();
+    void emptyInputIsOutput();
     void inPlaceFifo();
     void signalDuringInPlace_data();
     void signalDuringInPlace();
@@ -129,6 +130,20 @@ void TestCliEndings::inputIsOutput()
     const QByteArray now = Contents(dir_.filePath(name));
     QCOMPARE(now.size(), original.size() + 4);
     QVERIFY(now == original + "&lt;");
+}
+
+// An empty file (as "> f" leaves it) has nothing to read back: converted, as cat copies it.
+void TestCliEndings::emptyInputIsOutput()
+{
+    Write("emptied", {});
+    QProcess program;
+    program.setWorkingDirectory(dir_.path());
+    program.setStandardOutputFile(dir_.filePath("emptied"), QIODevice::Append);
+    program.start(PALVERN_CLI, {"escape", "emptied"});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.readAllStandardError(), QByteArray());
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(Contents(dir_.filePath("emptied")), QByteArray());
 }
 
 // A FIFO that no one writes: --in-place names it at once and goes on with the next file.

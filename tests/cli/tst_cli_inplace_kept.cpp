@@ -99,6 +99,7 @@ private slots:
     void accessKept_data();
     void accessKept();
     void attributeNotSettable();
+    void groupNotKept_data();
     void groupNotKept();
     void syncedBeforeRenamed();
     void removedBeforeNamed();
@@ -251,6 +252,13 @@ void TestCliInPlaceKept::attributeNotSettable()
 
 // A user who may not give the new file the original's group (nobody, not in daemon): the file
 // is the user's own group's now, and that group gets none of the old group's rights.
+void TestCliInPlaceKept::groupNotKept_data()
+{
+    QTest::addColumn<int>("unused");
+    QTest::newRow("mode only") << 0;
+    QTest::newRow("with an access control list") << 0;
+}
+
 void TestCliInPlaceKept::groupNotKept()
 {
     if (!disk_->Mounted() || QStandardPaths::findExecutable("setpriv").isEmpty())
@@ -260,6 +268,10 @@ void TestCliInPlaceKept::groupNotKept()
     Write("disk/shared", "<");
     QVERIFY(::chown(path.toLocal8Bit().constData(), kNobody, kDaemon) == 0);
     QVERIFY(::chmod(path.toLocal8Bit().constData(), 02664) == 0);
+    // With a list, whose mask would give the new group the old one's rights again.
+    const bool withList = QTest::currentDataTag() == QByteArray("with an access control list");
+    if (withList)
+        QCOMPARE(Status("setfacl", {"-m", "u:daemon:r", path}), 0);
 
     QProcess program;
     program.setWorkingDirectory(folder_);
@@ -273,6 +285,9 @@ void TestCliInPlaceKept::groupNotKept()
     QVERIFY(::stat(path.toLocal8Bit().constData(), &info) == 0);
     QCOMPARE(info.st_gid, gid_t(kNobody));
     QCOMPARE(info.st_mode & 07777, mode_t(0604));
+    // A user in the new group: neither the old group's rights nor, as a member, other's.
+    QVERIFY(!MayAs(kNobody + 1, kNobody, 'r', path));
+    QVERIFY(!MayAs(kNobody + 1, kNobody, 'w', path));
 }
 
 // The system calls of a run, as strace sees them: the new file is flushed (fsync of its own
