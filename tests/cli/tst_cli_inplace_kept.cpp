@@ -5,6 +5,7 @@
 
 #include "tests/cli/CliTest.h"
 
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -48,6 +49,15 @@ int Status(const QString &program, const QStringList &arguments)
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return -1;
     return process.exitCode();
+}
+
+// A program started under strace: LeakSanitizer cannot run under ptrace, so a sanitized build
+// leaves its leak check out there.
+void Traced(QProcess &program)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    program.setProcessEnvironment(environment);
 }
 
 // Whether the user uid in group gid (and no other) may read ('r') or write ('w') path.
@@ -299,6 +309,7 @@ void TestCliInPlaceKept::syncedBeforeRenamed()
     Write("synced.txt", "<");
     QProcess program;
     program.setWorkingDirectory(dir_.path());
+    Traced(program);
     program.start("strace",
                   {"-f", "-y", "-qq", "-e", "trace=fsync,fdatasync,rename,renameat,renameat2", "-o",
                    dir_.filePath("trace"), PALVERN_CLI, "-i", "escape", "synced.txt"});
@@ -335,6 +346,7 @@ void TestCliInPlaceKept::removedBeforeNamed()
     Write("refused.txt", MarklessUtf16(kWideText, QSysInfo::LittleEndian));
     QProcess program;
     program.setWorkingDirectory(dir_.path());
+    Traced(program);
     program.start("strace",
                   {"-f", "-qq", "-e", "trace=unlink,unlinkat,write", "-o",
                    dir_.filePath("trace-refused"), PALVERN_CLI, "-i", "escape", "refused.txt"});
