@@ -21,6 +21,6 @@ InputEncoding WideTextEncoding(std::string_view start);
 
 // Whether a first line (through its line break) can only be text in a byte encoding: valid
 // UTF-8 without NULs or control bytes (tab, carriage return, form feed and escape apart), not
-// a quarter tabs, and more than the line break alone. Such a line decides at once, so that a pipe's or a terminal's first line
-// is converted as it comes.
+// a quarter tabs, and more than the line break alone. Such a line decides at once, so that a
+// pipe's or a terminal's first line is converted as it comes.
 bool PlainlyBytes(std::string_view line);
