@@ -141,7 +141,7 @@ private:
             return true;
         if (!numeric_ || tail.size() < 2 || tail[1] != Unit('#'))
             return false;
-        const bool hex = tail.size() > 2 && (tail[2] == Unit('x') || tail[2] == Unit('X'));
+        const bool hex = tail.size() > 2 && tail[2] == Unit('x'); // "&#X3C;" is none
         const auto digit = [hex](Unit unit) {
             return (unit >= Unit('0') && unit <= Unit('9')) ||
                    (hex && ((unit >= Unit('a') && unit <= Unit('f')) ||

@@ -74,6 +74,9 @@ void TestCliInteractive::pipeLineByLine_data()
     QTest::newRow("-n: a numeric reference's start is held")
         << numeric << QByteArray("a&#6") << QByteArray("a") << QByteArray("0;\n")
         << QByteArray("<\n");
+    QTest::newRow("-n: an upper-case X starts none")
+        << numeric << QByteArray("&#X3C") << QByteArray("&#X3C") << QByteArray(";\n")
+        << QByteArray(";\n");
     QTest::newRow("-n: not a reference any more")
         << numeric << QByteArray("&#6z ") << QByteArray("&#6z ") << QByteArray("\n")
         << QByteArray("\n");
