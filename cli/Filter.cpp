@@ -1,10 +1,11 @@
 #include "Filter.h"
 
 #include "cli/input/InputPump.h"
-#include "cli/input/SystemIo.h"
 #include "cli/input/ReadBuffer.h"
+#include "cli/input/SystemIo.h"
 #include "cli/stream/StreamConverter.h"
 #include "Messages.h"
+#include "QuotedName.h"
 
 #include <memory>
 
@@ -54,7 +55,8 @@ int RunConversion(const CommandLine &commandLine)
     int status = kExitSuccess;
     for (const std::string &input : inputs) {
         const bool isStandardInput = input == "-";
-        const std::string_view name = isStandardInput ? kStandardInputName : input;
+        const std::string name =
+            isStandardInput ? std::string(kStandardInputName) : QuotedName(input);
         int fd = SystemIo::kStandardInput;
         if (!isStandardInput) {
             const SystemIo::Opened opened = SystemIo::OpenForReading(input);
@@ -65,12 +67,23 @@ int RunConversion(const CommandLine &commandLine)
             }
             fd = opened.fd;
         }
+        const auto closeInput = [isStandardInput, fd] {
+            if (!isStandardInput) {
+                int closeError = 0;
+                (void)SystemIo::Close(fd,
+                                      closeError); // nothing is lost when closing an input fails
+            }
+        };
+        // Reading a file while appending its conversion to it would never end.
+        if (SystemIo::IsStandardOutput(fd)) {
+            closeInput();
+            Complain(std::string(name) + ": input file is output file");
+            status = kExitFailure;
+            continue;
+        }
         const PumpResult pumped =
             PumpInput(fd, converter, block.data(), blockSize, commandLine.threads);
-        if (!isStandardInput) {
-            int closeError = 0;
-            (void)SystemIo::Close(fd, closeError); // nothing is lost when closing an input fails
-        }
+        closeInput();
         if (pumped.readError != 0) {
             ComplainAbout(name, pumped.readError);
             status = kExitFailure;
@@ -99,6 +112,6 @@ int ReportUsageError(std::string_view error)
     Complain(error);
     int ignored = 0;
     (void)SystemIo::WriteAll(SystemIo::kStandardError,
-                            "Try 'palvern-cli --help' for more information.\n", ignored);
+                             "Try 'palvern-cli --help' for more information.\n", ignored);
     return kExitUsage;
 }

@@ -5,22 +5,24 @@
 #include "cli/input/SystemIo.h"
 #include "Filter.h"
 #include "Messages.h"
+#include "QuotedName.h"
 
 #include <memory>
 
 namespace {
 
 // Replaces one file; false after naming what failed.
-bool ReplaceFile(const CommandLine &commandLine, const std::string &name, char *block,
+bool ReplaceFile(const CommandLine &commandLine, const std::string &path, char *block,
                  std::size_t blockSize)
 {
+    const std::string name = QuotedName(path);
     int error = 0;
-    const std::string target = SystemIo::Resolved(name, error);
+    const std::string target = SystemIo::Resolved(path, error);
     if (target.empty()) {
         ComplainAbout(name, error);
         return false;
     }
-    const SystemIo::Opened input = SystemIo::OpenForReading(target);
+    const SystemIo::Opened input = SystemIo::OpenWithoutWaiting(target);
     if (input.fd < 0) {
         ComplainAbout(name, input.error);
         return false;
@@ -53,23 +55,34 @@ bool ReplaceFile(const CommandLine &commandLine, const std::string &name, char *
     const std::string folder = SystemIo::FolderOf(target);
     const SystemIo::Temporary temporary = SystemIo::CreateTemporaryIn(folder);
     if (temporary.fd < 0) {
-        Complain(name + ": cannot create a file in " + folder + ": " +
+        Complain(name + ": cannot create a file in " + QuotedName(folder) + ": " +
                  SystemIo::Reason(temporary.error));
         return false;
     }
-    const auto giveUp = [&temporary](int fd) {
-        if (fd >= 0) {
+    // The new file goes before anything is said of it, so that a message that cannot be
+    // written (or a signal while it is) leaves nothing behind.
+    bool open = true;
+    const auto giveUp = [&](const std::string &message) {
+        if (open) {
             int ignored = 0;
-            (void)SystemIo::Close(fd, ignored);
+            (void)SystemIo::Close(temporary.fd, ignored);
         }
         SystemIo::Remove(temporary.path);
         SystemIo::ForgetTemporary();
+        Complain(message);
         return false;
     };
-    if (!SystemIo::TakeOwnerAndMode(temporary.fd, status, error)) {
-        ComplainAbout(name, error);
-        return giveUp(temporary.fd);
-    }
+    const auto failure = [&name](int failed) {
+        return name + ": " + SystemIo::Reason(failed);
+    };
+    if (!SystemIo::TakeOwnerAndMode(temporary.fd, status, error))
+        return giveUp(failure(error));
+    std::string attribute;
+    if (!SystemIo::CopyAttributes(input.fd, temporary.fd, attribute, error))
+        return giveUp(attribute.empty()
+                          ? name + ": cannot read its attributes: " + SystemIo::Reason(error)
+                          : name + ": cannot keep its attribute " + QuotedName(attribute) + ": " +
+                                SystemIo::Reason(error));
 
     int writeError = 0;
     StreamConverter converter(
@@ -77,27 +90,18 @@ bool ReplaceFile(const CommandLine &commandLine, const std::string &name, char *
         [&](std::string_view bytes) { return SystemIo::WriteAll(temporary.fd, bytes, writeError); },
         StreamConverter::kDefaultBlockSize, {commandLine.encoding, commandLine.numeric});
     const PumpResult pumped = PumpInput(input.fd, converter, block, blockSize, commandLine.threads);
-    if (pumped.readError != 0) {
-        ComplainAbout(name, pumped.readError);
-        return giveUp(temporary.fd);
-    }
-    if (pumped.refused) {
-        ComplainAboutRefused(name, converter.SuspectedEncoding());
-        return giveUp(temporary.fd);
-    }
-    if (!pumped.written) {
-        ComplainAbout(name, writeError);
-        return giveUp(temporary.fd);
-    }
+    if (pumped.readError != 0)
+        return giveUp(failure(pumped.readError));
+    if (pumped.refused)
+        return giveUp(RefusedMessage(name, converter.SuspectedEncoding()));
+    if (!pumped.written)
+        return giveUp(failure(writeError));
     closer.Close();
-    if (!SystemIo::SyncAndClose(temporary.fd, error)) {
-        ComplainAbout(name, error);
-        return giveUp(-1);
-    }
-    if (!SystemIo::Rename(temporary.path, target, error)) {
-        ComplainAbout(name, error);
-        return giveUp(-1);
-    }
+    open = false;
+    if (!SystemIo::SyncAndClose(temporary.fd, error))
+        return giveUp(failure(error));
+    if (!SystemIo::Rename(temporary.path, target, error))
+        return giveUp(failure(error));
     SystemIo::ForgetTemporary();
     return true;
 }
@@ -108,6 +112,7 @@ int RunInPlace(const CommandLine &commandLine)
 {
     const std::size_t blockSize = StreamConverter::kDefaultBlockSize;
     const ReadBuffer block(blockSize);
+    SystemIo::CatchEndingSignals();
     int status = kExitSuccess;
     for (const std::string &name : commandLine.files) {
         if (!ReplaceFile(commandLine, name, block.data(), blockSize))

@@ -48,10 +48,15 @@ void ComplainAbout(std::string_view name, int error)
 
 void ComplainAboutRefused(std::string_view name, InputEncoding suspected)
 {
+    Complain(RefusedMessage(name, suspected));
+}
+
+std::string RefusedMessage(std::string_view name, InputEncoding suspected)
+{
     const EncodingWords words = WordsFor(suspected);
-    Complain(std::string(name) + ": looks like " + std::string(words.written) +
-             " without a byte order mark, not converted; give --encoding " +
-             std::string(words.option) +
-             " to convert it (or --encoding utf-8 to convert it "
-             "as bytes)");
+    return std::string(std::string(name) + ": looks like " + std::string(words.written) +
+                       " without a byte order mark, not converted; give --encoding " +
+                       std::string(words.option) +
+                       " to convert it (or --encoding utf-8 to convert it "
+                       "as bytes)");
 }

@@ -4,6 +4,7 @@
 
 #include "cli/stream/EncodingDetection.h"
 
+#include <string>
 #include <string_view>
 
 void Complain(std::string_view message);
@@ -14,3 +15,6 @@ void ComplainAbout(std::string_view name, int error);
 // An input refused for looking like mark-less UTF-16 or UTF-32 text: what it looks like, and
 // the --encoding that converts it.
 void ComplainAboutRefused(std::string_view name, InputEncoding suspected);
+
+// That message, without "palvern-cli: ".
+std::string RefusedMessage(std::string_view name, InputEncoding suspected);

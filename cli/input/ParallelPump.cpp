@@ -1,7 +1,7 @@
 #include "ParallelPump.h"
 
-#include "cli/input/SystemIo.h"
 #include "cli/input/ReadBuffer.h"
+#include "cli/input/SystemIo.h"
 #include "cli/stream/BlockConverter.h"
 #include "conversion/CharacterReferences.h"
 #include "OrderedOutput.h"

@@ -36,6 +36,37 @@ Opened OpenForReading(const std::string &path)
     return result;
 }
 
+Opened OpenWithoutWaiting(const std::string &path)
+{
+    Opened result;
+    do {
+        result.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    } while (result.fd < 0 && errno == EINTR);
+    if (result.fd < 0) {
+        result.error = errno;
+        return result;
+    }
+    const int flags = ::fcntl(result.fd, F_GETFL);
+    if (flags < 0 || ::fcntl(result.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        result.error = errno;
+        (void)::close(result.fd);
+        result.fd = -1;
+    }
+    return result;
+}
+
+bool IsStandardOutput(int fd)
+{
+    struct stat input = {};
+    struct stat output = {};
+    if (::fstat(fd, &input) != 0 || ::fstat(kStandardOutput, &output) != 0 ||
+        !S_ISREG(input.st_mode) || input.st_dev != output.st_dev || input.st_ino != output.st_ino)
+        return false;
+    // As cat: a file with nothing left to read (emptied by "> f") gives nothing to write back.
+    const off_t offset = ::lseek(fd, 0, SEEK_CUR);
+    return offset < 0 || offset < input.st_size;
+}
+
 long ReadSome(int fd, char *buffer, std::size_t size, int &error)
 {
     for (;;) {
@@ -133,15 +164,22 @@ namespace {
 char gTemporary[PATH_MAX + 1] = {};
 volatile std::sig_atomic_t gHaveTemporary = 0;
 
-void RemoveTemporaryAndEnd(int signal)
+// Every signal whose default action ends the process.
+constexpr int kInterrupts[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGPIPE, SIGUSR1,
+                               SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+
+void RemoveTemporaryAndEnd(int signal, siginfo_t *info, void *)
 {
+    // Linux sends the SIGPIPE of a write to a closed pipe as from the writing process itself:
+    // that write fails with EPIPE, and the program goes on. One sent by another process ends it.
+    if (signal == SIGPIPE && info != nullptr && info->si_code == SI_USER &&
+        info->si_pid == ::getpid())
+        return;
     if (gHaveTemporary)
         (void)::unlink(gTemporary);
     std::signal(signal, SIG_DFL);
     (void)::raise(signal);
 }
-
-constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Holds the interrupts back while the temporary file's name is set or cleared.
 class InterruptsHeld
@@ -163,26 +201,27 @@ private:
     sigset_t previous_;
 };
 
-void CatchInterrupts()
+} // namespace
+
+void CatchEndingSignals()
 {
     static bool caught = false;
     if (caught)
         return;
     caught = true;
     struct sigaction action = {};
-    action.sa_handler = RemoveTemporaryAndEnd;
+    action.sa_sigaction = RemoveTemporaryAndEnd;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
     sigemptyset(&action.sa_mask);
     for (const int s : kInterrupts)
         sigaddset(&action.sa_mask, s);
     for (const int s : kInterrupts) {
         struct sigaction old = {};
-        // An interrupt the caller ignores (nohup) stays ignored.
+        // A signal the caller ignores (nohup) stays ignored.
         if (::sigaction(s, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
             (void)::sigaction(s, &action, nullptr);
     }
 }
-
-} // namespace
 
 bool StatusOf(int fd, FileStatus &status, int &error)
 {
@@ -221,7 +260,7 @@ std::string FolderOf(const std::string &path)
 
 Temporary CreateTemporaryIn(const std::string &folder)
 {
-    CatchInterrupts();
+    CatchEndingSignals();
     Temporary result;
     std::string pattern = folder + "/.palvern-cli-XXXXXX";
     if (pattern.size() > PATH_MAX) {
@@ -248,14 +287,21 @@ void ForgetTemporary()
 
 bool TakeOwnerAndMode(int fd, const FileStatus &status, int &error)
 {
-    // Only root may give a file away, and a group only one of the process's own: a failure to
-    // keep the owner is no error. The mode comes after, as changing the owner may clear the
-    // set-id bits.
-    if (::fchown(fd, status.owner, status.group) != 0 &&
-        ::fchown(fd, static_cast<uid_t>(-1), status.group) != 0) {
-        // Neither owner nor group could be kept: the file stays the process's own.
+    // Only root may give a file away, and a group only one of the process's own. The mode
+    // comes after, as changing the owner may clear the set-id bits.
+    if (::fchown(fd, status.owner, status.group) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), status.group);
+    struct stat now = {};
+    if (::fstat(fd, &now) != 0) {
+        error = errno;
+        return false;
     }
-    if (::fchmod(fd, status.mode) != 0) {
+    unsigned mode = status.mode;
+    if (now.st_gid != status.group)
+        mode &= ~(S_ISGID | S_IRWXG); // another group must not have the old one's rights
+    if (now.st_uid != status.owner)
+        mode &= ~unsigned{S_ISUID};
+    if (::fchmod(fd, mode) != 0) {
         error = errno;
         return false;
     }

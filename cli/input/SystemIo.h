@@ -32,6 +32,15 @@ struct Opened
 };
 Opened OpenForReading(const std::string &path);
 
+// The same, without waiting for a writer or a device: a FIFO with no writer opens at once. Its
+// reads then wait as usual.
+Opened OpenWithoutWaiting(const std::string &path);
+
+// Whether fd is a regular file that is also standard output (the same device and inode, or on
+// Windows the same volume and file index) with something left to read, so that reading it
+// while writing the output would read what was just written.
+bool IsStandardOutput(int fd);
+
 // Reads up to size bytes: the count read (0 at the end), or -1 with error set.
 long ReadSome(int fd, char *buffer, std::size_t size, int &error);
 
@@ -76,8 +85,17 @@ std::string Resolved(const std::string &path, int &error);
 std::string FolderOf(const std::string &path);
 
 // A new, empty file of a unique name in folder, open for writing: its fd and name, or fd -1
-// with error set. Until ForgetTemporary, an interrupt (SIGINT, SIGTERM, SIGHUP; on Windows
-// Ctrl+C, Ctrl+Break, the console closed) removes it before the program ends by that signal.
+// with error set. Until ForgetTemporary, every signal whose default action ends the process
+// (an interrupt, a quit, a closed pipe, a timer, a limit; on Windows Ctrl+C, Ctrl+Break, the
+// console closed) removes it before the program ends by that signal. A closed pipe that the
+// process's own write meets does not end it: that write fails instead, so that a message on a
+// closed standard error stops nothing.
+struct Temporary;
+
+// From now on, the signals that CreateTemporaryIn names remove the temporary file before they
+// end the program, and a closed pipe that the program's own write meets ends nothing.
+void CatchEndingSignals();
+
 struct Temporary
 {
     int fd = -1;
@@ -89,9 +107,18 @@ Temporary CreateTemporaryIn(const std::string &folder);
 // The temporary file is no longer removed on an interrupt (it was renamed or removed).
 void ForgetTemporary();
 
-// Gives fd the owner (where the process may set it) and then the mode of status. Nothing on
-// Windows, where Rename gives the new file the original's attributes and security descriptor.
+// Gives fd the owner and group of status where the process may set them, and then the mode of
+// status: set-id and sticky bits included, but never wider than before. A group that could
+// not be kept takes the group's rights away (and the set-group-id bit), an owner that could
+// not be kept the set-user-id bit. Nothing on Windows, where Rename gives the new file the
+// original's attributes and security descriptor.
 bool TakeOwnerAndMode(int fd, const FileStatus &status, int &error);
+
+// Copies onto the file to the access rights and attributes of the file from that the mode does
+// not hold: on Linux its extended attributes, the POSIX access control list (with its mask)
+// among them; nothing on Windows, where Rename keeps them. False with error set and attribute
+// naming the one that could not be copied.
+bool CopyAttributes(int from, int to, std::string &attribute, int &error);
 
 // Flushes fd to the disk and closes it; false with error set when either fails.
 bool SyncAndClose(int fd, int &error);

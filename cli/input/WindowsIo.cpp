@@ -226,6 +226,35 @@ Opened OpenForReading(const std::string &path)
     return result;
 }
 
+Opened OpenWithoutWaiting(const std::string &path)
+{
+    // Windows opens a named pipe or a device at once; only its reads may wait.
+    return OpenForReading(path);
+}
+
+bool IsStandardOutput(int fd)
+{
+    const HANDLE input = HandleOf(fd);
+    const HANDLE output = HandleOf(kStandardOutput);
+    if (input == INVALID_HANDLE_VALUE || output == INVALID_HANDLE_VALUE ||
+        ::GetFileType(input) != FILE_TYPE_DISK || ::GetFileType(output) != FILE_TYPE_DISK)
+        return false;
+    BY_HANDLE_FILE_INFORMATION in{};
+    BY_HANDLE_FILE_INFORMATION out{};
+    if (!::GetFileInformationByHandle(input, &in) || !::GetFileInformationByHandle(output, &out))
+        return false;
+    if (in.dwVolumeSerialNumber != out.dwVolumeSerialNumber ||
+        in.nFileIndexHigh != out.nFileIndexHigh || in.nFileIndexLow != out.nFileIndexLow)
+        return false;
+    // As on Linux, a file with nothing left to read is read to its end at once.
+    LARGE_INTEGER position{};
+    LARGE_INTEGER size{};
+    if (!::SetFilePointerEx(input, LARGE_INTEGER{}, &position, FILE_CURRENT) ||
+        !::GetFileSizeEx(input, &size))
+        return true;
+    return position.QuadPart < size.QuadPart;
+}
+
 long ReadSome(int fd, char *buffer, std::size_t size, int &error)
 {
     const HANDLE handle = HandleOf(fd);

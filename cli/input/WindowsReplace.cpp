@@ -130,6 +130,19 @@ std::string FolderOf(const std::string &path)
     return path.substr(0, separator - 1);
 }
 
+void CatchEndingSignals()
+{
+    CatchInterrupts();
+}
+
+bool CopyAttributes(int, int, std::string &attribute, int &)
+{
+    // Rename (ReplaceFileW) gives the new file the original's attributes and security
+    // descriptor.
+    attribute.clear();
+    return true;
+}
+
 Temporary CreateTemporaryIn(const std::string &folder)
 {
     CatchInterrupts();

@@ -8,9 +8,9 @@
 // longest reference, "&apos;"), or LongestCharacterReference when it also decodes numeric
 // character references: a reference that might straddle the end of a piece starts with the
 // last '&' among its final (longest - 1) code units, so the pipeline holds back everything
-// from there and converts it with the next piece. A reference never contains a second '&', so no
-// reference can straddle the point where the pipeline cuts; the result is exactly that of the
-// whole-text conversion.
+// from there, if it may still become a reference, and converts it with the next piece. A reference
+// never contains a second '&', so no reference can straddle the point where the pipeline cuts; the
+// result is exactly that of the whole-text conversion.
 //
 // Converted text collects in one output buffer, allocated once and reused, and leaves through
 // the emit callback at the end of each Push (or earlier when the buffer is full).
@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <string_view>
 
@@ -110,14 +111,43 @@ private:
     }
 
     // Where the text may be cut with no reference straddling the cut: before the last '&'
-    // among the final (longest - 1) code units (unescaping), or at its end.
+    // among the final (longest - 1) code units when what follows it may still become a
+    // reference (unescaping), or at its end. A reference holds no second '&', so none that
+    // starts before that '&' reaches past it; and what can no longer become one (the "& y" of
+    // "x & y", a whole "&amp;") is converted, and so written, at once.
     std::size_t SafeCut(View text) const noexcept
     {
         if (direction_ == ConversionDirection::Escape)
             return text.size();
         const std::size_t from = text.size() > longest_ - 1 ? text.size() - (longest_ - 1) : 0;
         const std::size_t amp = text.find_last_of(Unit('&'));
-        return amp != View::npos && amp >= from ? amp : text.size();
+        return amp != View::npos && amp >= from && MayBecomeReference(text.substr(amp))
+                   ? amp
+                   : text.size();
+    }
+
+    // Whether more code units may still make tail (which starts with '&') a reference: it is
+    // the start of one of the five, or with numeric references of "&#" digits or "&#x" hex
+    // digits.
+    bool MayBecomeReference(View tail) const noexcept
+    {
+        static constexpr std::string_view kNames[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
+        const auto startsWith = [tail](std::string_view name) {
+            return tail.size() < name.size() &&
+                   std::equal(tail.begin(), tail.end(), name.begin(),
+                              [](Unit unit, char c) { return unit == Unit(c); });
+        };
+        if (std::any_of(std::begin(kNames), std::end(kNames), startsWith))
+            return true;
+        if (!numeric_ || tail.size() < 2 || tail[1] != Unit('#'))
+            return false;
+        const bool hex = tail.size() > 2 && tail[2] == Unit('x'); // "&#X3C;" is none
+        const auto digit = [hex](Unit unit) {
+            return (unit >= Unit('0') && unit <= Unit('9')) ||
+                   (hex && ((unit >= Unit('a') && unit <= Unit('f')) ||
+                            (unit >= Unit('A') && unit <= Unit('F'))));
+        };
+        return std::all_of(tail.begin() + (hex ? 3 : 2), tail.end(), digit);
     }
 
     void Convert(View text)

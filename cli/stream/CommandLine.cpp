@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 
 namespace {
@@ -50,8 +51,9 @@ constexpr std::array<std::string_view, 7> kEncodingNames = {
     "utf-8", "utf-16le", "utf-16be", "utf-32le", "utf-32be", "utf-16", "utf-32",
 };
 
-// Each spelling without '-' and '_', in lower case.
-constexpr std::array<std::pair<std::string_view, Declared>, 14> kSpellings = {{
+// Each spelling without '-' and '_', in lower case. UCS-2 and UCS-4 read as iconv reads them:
+// UCS-2 in the machine's byte order, UCS-4 big-endian, a mark a character like any other.
+constexpr std::array<std::pair<std::string_view, Declared>, 15> kSpellings = {{
     {"utf8", Declared::Bytes},
     {"utf16le", Declared::Utf16LittleEndian},
     {"ucs2le", Declared::Utf16LittleEndian},
@@ -63,7 +65,9 @@ constexpr std::array<std::pair<std::string_view, Declared>, 14> kSpellings = {{
     {"ucs4be", Declared::Utf32BigEndian},
     {"utf16", Declared::Utf16},
     {"utf32", Declared::Utf32},
-    {"ucs4", Declared::Utf32},
+    {"ucs2", std::endian::native == std::endian::little ? Declared::Utf16LittleEndian
+                                                        : Declared::Utf16BigEndian},
+    {"ucs4", Declared::Utf32BigEndian},
     {"unicodelittle", Declared::Utf16LittleEndian},
     {"unicodebig", Declared::Utf16BigEndian},
 }};

@@ -4,14 +4,14 @@
 // start shows.
 //
 // The marks FF FE 00 00 and 00 00 FE FF mean UTF-32 (little- and big-endian), FF FE and FE FF
-// UTF-16, and anything else is bytes. Bytes whose start shows the NUL pattern of mark-less
-// UTF-16 or UTF-32 text (a NUL in every second or every fourth byte over most of the first
-// kSniffBytes, which text in an ASCII-compatible encoding never has) are refused: the input is
-// not converted, and the judgement tells what it looks like. Input whose first four bytes (or
-// first line, if shorter) hold no NUL is bytes at once, so that a slow pipe's first line is
-// converted as it comes; the start is needed only while it may be part of a mark, or holds a
-// NUL and is shorter than kSniffBytes. Each of these depends on the input's bytes alone, so
-// every split of an input decides alike.
+// UTF-16, and anything else is bytes. Bytes whose start has the structure of mark-less UTF-16
+// or UTF-32 text (cli/stream/WideTextEvidence.h, judged on the first kSniffBytes) are refused:
+// the input is not converted, and the judgement tells what it looks like. An input whose first
+// line can only be text of a byte encoding (valid UTF-8 without control bytes) is bytes as soon
+// as that line is there, so that a slow pipe's or a terminal's first line is converted as it
+// comes; otherwise the start is needed while it may be part of a mark, or until kSniffBytes
+// of it or its end are there. Each of these depends on the input's bytes alone, so every split
+// of an input decides alike.
 
 #include <cstddef>
 #include <string_view>
@@ -39,7 +39,7 @@ enum class DeclaredEncoding {
     Utf32,
 };
 
-// How much of an input's start the NUL pattern is judged on.
+// How much of an input's start its structure is judged on.
 inline constexpr std::size_t kSniffBytes = 4096;
 
 // The encoding that an input starting with these bytes is converted as, given what the caller

@@ -242,13 +242,13 @@ protected:
     }
 
     Result Run(const QStringList &arguments, const QByteArray &input = {},
-               const QString &outputFile = {})
+               const QString &outputFile = {}, const QString &programPath = PALVERN_CLI)
     {
         QProcess program;
         program.setWorkingDirectory(dir_.path());
         if (!outputFile.isEmpty())
             program.setStandardOutputFile(outputFile);
-        program.start(PALVERN_CLI, arguments);
+        program.start(programPath, arguments);
         Result result;
         if (!program.waitForStarted(30000))
             return result;

@@ -54,6 +54,8 @@ private slots:
     void fileChangesWhileRead_data();
     void fileChangesWhileRead();
     void languageChangesNothing();
+    void quotedNames_data();
+    void quotedNames();
 };
 
 void TestCli::initTestCase()
@@ -468,6 +470,53 @@ void TestCli::languageChangesNothing()
         }
         for (const QByteArray &result : seen)
             QVERIFY2(result == seen.constFirst(), qPrintable(arguments.join(' ')));
+    }
+}
+
+void TestCli::quotedNames_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("shown"); // as GNU cat shows the same name
+
+    QTest::newRow("plain") << QByteArray("no-such.txt") << QByteArray("no-such.txt");
+    QTest::newRow("empty") << QByteArray() << QByteArray("''");
+    QTest::newRow("a space") << QByteArray("sp ace") << QByteArray("'sp ace'");
+    QTest::newRow("an escape sequence")
+        << QByteArray("\033[31mred") << QByteArray("''$'\\033''[31mred'");
+    QTest::newRow("a line break") << QByteArray("a\nb") << QByteArray("'a'$'\\n''b'");
+    QTest::newRow("control bytes in a row")
+        << QByteArray("\a\b\f\r\v\x01") << QByteArray("''$'\\a\\b\\f\\r\\v\\001'");
+    QTest::newRow("a byte that is not UTF-8")
+        << QByteArray("\xFF.txt") << QByteArray("''$'\\377''.txt'");
+    QTest::newRow("UTF-8") << QByteArray("caf\xC3\xA9.txt") << QByteArray("caf\xC3\xA9.txt");
+    QTest::newRow("a quote") << QByteArray("it's") << QByteArray("\"it's\"");
+    QTest::newRow("a quote and a dollar") << QByteArray("it's $x") << QByteArray("'it'\\''s $x'");
+    QTest::newRow("shell characters") << QByteArray("a*b?c") << QByteArray("'a*b?c'");
+    QTest::newRow("a colon") << QByteArray("a:b") << QByteArray("'a:b'");
+    QTest::newRow("a leading #") << QByteArray("#x") << QByteArray("'#x'");
+    QTest::newRow("an inner #, braces, a comma") << QByteArray("x#{a,b}") << QByteArray("x#{a,b}");
+}
+
+// A missing file's name in the message, quoted as coreutils quote it, for a conversion to
+// standard output and in place: one line, and no control byte of the name reaches the
+// terminal.
+void TestCli::quotedNames()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, shown);
+
+    // The name's bytes as printf's octal escapes, so that a byte that is not UTF-8 reaches the
+    // program as it is.
+    QByteArray octal;
+    for (const char c : name)
+        octal += "\\" + QByteArray::number(static_cast<uchar>(c), 8).rightJustified(3, '0');
+    const QByteArray line = "palvern-cli: " + shown + ": " + Reason(ENOENT) + "\n";
+    for (const QString &options : {QString("escape --"), QString("-i escape --")}) {
+        const Result result = Run({"-c", "exec \"$0\" " + options + " \"$(printf \"$1\")\"",
+                                   PALVERN_CLI, QString::fromLatin1(octal)},
+                                  {}, {}, "/bin/sh");
+        QCOMPARE(result.error, line);
+        QCOMPARE(result.status, 1);
     }
 }
 

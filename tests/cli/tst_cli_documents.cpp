@@ -8,6 +8,11 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 // The names a usage section lists: the first column of each line after its heading, up to the
@@ -137,6 +142,8 @@ private slots:
     void initTestCase();
     void bashCompletion_data();
     void bashCompletion();
+    void bashCompletionTyped_data();
+    void bashCompletionTyped();
     void fishCompletion_data();
     void fishCompletion();
     void zshCompletion();
@@ -198,6 +205,79 @@ void TestCliDocuments::bashCompletion()
     QCOMPARE(lines.takeFirst(),
              QStringLiteral("complete -o filenames -F _palvern_cli palvern-cli"));
     QCOMPARE(Sorted(lines), offered);
+}
+
+void TestCliDocuments::bashCompletionTyped_data()
+{
+    QTest::addColumn<QByteArray>("typed"); // Tab completes the last word
+    QTest::addColumn<QByteArray>("run");   // the words the command then runs with
+
+    QTest::newRow("a name with a space")
+        << QByteArray("palvern-cli escape sp\t") << QByteArray("<escape><sp ace.txt>");
+    QTest::newRow("a name with a space after -i")
+        << QByteArray("palvern-cli -i unescape 'sp\t") << QByteArray("<-i><unescape><sp ace.txt>");
+    QTest::newRow("the encoding after -ie")
+        << QByteArray("palvern-cli -ie utf-32b\t") << QByteArray("<-ie><utf-32be>");
+    QTest::newRow("the mode after -ie NAME")
+        << QByteArray("palvern-cli -ie utf-8 un\t") << QByteArray("<-ie><utf-8><unescape>");
+    QTest::newRow("the encoding joined to -e")
+        << QByteArray("palvern-cli -eutf-16l\t") << QByteArray("<-eutf-16le>");
+    QTest::newRow("the encoding after --encoding=")
+        << QByteArray("palvern-cli --encoding=utf-32l\t") << QByteArray("<--encoding=utf-32le>");
+    QTest::newRow("the mode after --encoding=NAME")
+        << QByteArray("palvern-cli --encoding=utf-8 esc\t")
+        << QByteArray("<--encoding=utf-8><escape>");
+}
+
+// Typed into an interactive bash with bash-completion loaded, on a terminal: Tab completes the
+// word, Enter runs the line (palvern-cli a function here that shows its words).
+void TestCliDocuments::bashCompletionTyped()
+{
+    QFETCH(QByteArray, typed);
+    QFETCH(QByteArray, run);
+
+    const QString loader = "/usr/share/bash-completion/bash_completion";
+    if (!HaveShell("bash") || !QFileInfo::exists(loader))
+        QSKIP("needs bash and bash-completion");
+    Write("sp ace.txt", kPlain);
+    const QByteArray folder = dir_.path().toLocal8Bit();
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::setenv("TERM", "dumb", 1);
+        ::setenv("INPUTRC", "/dev/null", 1);
+        ::setenv("PS1", "$ ", 1);
+        if (::chdir(folder.constData()) == 0)
+            ::execlp("bash", "bash", "--norc", "--noprofile", "-i", static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    const QByteArray setup = "source " + loader.toLocal8Bit() + "; source '" +
+                             kBashCompletion.toLocal8Bit() +
+                             "'; palvern-cli() { printf '<%s>' \"$@\"; printf '\\n%s\\n' done; }\n";
+    QVERIFY(::write(terminal, setup.constData(), setup.size()) == setup.size());
+    const QByteArray line = typed + "\n";
+    QVERIFY(::write(terminal, line.constData(), line.size()) == line.size());
+    QByteArray seen;
+    while (!seen.contains("\ndone")) {
+        pollfd poll = {terminal, POLLIN, 0};
+        if (::poll(&poll, 1, 30000) <= 0)
+            break;
+        char buffer[512];
+        const ssize_t count = ::read(terminal, buffer, sizeof buffer);
+        if (count <= 0)
+            break;
+        seen.append(buffer, count);
+    }
+    (void)::write(terminal, "exit\n", 5);
+    ::close(terminal);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    seen.replace('\r', "");
+    const qsizetype end = seen.indexOf("\ndone");
+    QVERIFY2(end >= 0, seen.constData());
+    const qsizetype start = seen.lastIndexOf('\n', end - 1) + 1;
+    QCOMPARE(seen.mid(start, end - start), run);
 }
 
 void TestCliDocuments::fishCompletion_data()

@@ -93,9 +93,36 @@ void TestCliEncodings::run_data()
         << QByteArray::fromStdString(
                EscapeString(MarklessUtf16(kWideText, QSysInfo::LittleEndian).toStdString()))
         << nothing << 0;
+    QTest::newRow("a NUL-separated list is bytes")
+        << QStringList{"escape"} << Bytes("1\0<2\0>3\0") << none << Bytes("1\0&lt;2\0&gt;3\0")
+        << nothing << 0;
+    const QString russian =
+        QStringLiteral(u"\u041F\u0440\u0438\u0432\u0435\u0442 <b>\u043C\u0438\u0440</b>\n");
+    QTest::newRow("mark-less Russian UTF-16LE refused")
+        << QStringList{"escape"} << MarklessUtf16(russian, QSysInfo::LittleEndian) << none
+        << nothing << RefusedMessage("standard input", "UTF-16LE", "utf-16le") << 1;
+    QTest::newRow("mark-less Russian UTF-16LE with --encoding utf-16le")
+        << QStringList{"escape", "--encoding", "utf-16le"}
+        << MarklessUtf16(russian, QSysInfo::LittleEndian) << none
+        << MarklessUtf16(EscapeText(russian), QSysInfo::LittleEndian) << nothing << 0;
     QTest::newRow("iconv's spellings: -eUCS-2LE")
         << QStringList{"-eUCS-2LE", "escape", "markless16-le.txt"} << nothing << none
         << MarklessUtf16(EscapeText(kWideText), QSysInfo::LittleEndian) << nothing << 0;
+    // As iconv reads them: UCS-2 in the machine's order (little-endian here), UCS-4 big-endian,
+    // and neither takes a mark for anything but a character.
+    const bool little = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+    QTest::newRow("-e UCS-2, the machine's order")
+        << QStringList{"-e", "UCS-2", "escape"} << (little ? Bytes("<\0") : Bytes("\0<")) << none
+        << (little ? Bytes("&\0l\0t\0;\0") : Bytes("\0&\0l\0t\0;")) << nothing << 0;
+    QTest::newRow("-e ucs2 after a mark of the other order")
+        << QStringList{"-eucs2", "escape"} << (little ? Bytes("\xFE\xFF\0<") : Bytes("\xFF\xFE<\0"))
+        << none << (little ? Bytes("\xFE\xFF\0<") : Bytes("\xFF\xFE<\0")) << nothing << 0;
+    QTest::newRow("-e UCS-4, big-endian")
+        << QStringList{"--encoding=UCS-4", "escape"} << Bytes("\0\0\0<") << none
+        << Bytes("\0\0\0&\0\0\0l\0\0\0t\0\0\0;") << nothing << 0;
+    QTest::newRow("-e UCS-4 after a little-endian mark: not little-endian")
+        << QStringList{"-e", "ucs-4", "escape"} << Bytes("\xFF\xFE\0\0<\0\0\0") << none
+        << Bytes("\xFF\xFE\0\0<\0\0\0") << nothing << 0;
     QTest::newRow("--encoding=UTF16BE over a UTF-16 LE mark")
         << QStringList{"--encoding=UTF16BE", "escape"} << Bytes("\xFF\xFE\0<") << none
         << Bytes("\xFF\xFE\0&\0l\0t\0;") << nothing << 0;
@@ -110,6 +137,20 @@ void TestCliEncodings::run_data()
         << QStringList{"unescape", "-n", "-"}
         << Utf32(QStringLiteral(u"&#x3C;&#233;&#128031;&lt;"), QSysInfo::LittleEndian) << none
         << Utf32(QStringLiteral(u"<\u00E9\U0001F41F<"), QSysInfo::LittleEndian) << nothing << 0;
+    const QString unterminated[] = {QStringLiteral(u"\U0001F600&lt x"),
+                                    QStringLiteral(u"\U0001F600&lt"),
+                                    QStringLiteral(u"\U0001F600&#60 \U0001F600&#x3C")};
+    for (int i = 0; i < 3; ++i) {
+        for (const QSysInfo::Endian order : {QSysInfo::LittleEndian, QSysInfo::BigEndian}) {
+            for (const QStringList &arguments :
+                 {QStringList{"unescape"}, QStringList{"unescape", "-n"}})
+                QTest::addRow("UTF-32 %s, %s: no ';' after U+1F600, kept (%d)",
+                              order == QSysInfo::LittleEndian ? "LE" : "BE",
+                              qPrintable(arguments.join(' ')), i)
+                    << arguments << Utf32(unterminated[i], order) << none
+                    << Utf32(unterminated[i], order) << nothing << 0;
+        }
+    }
     QTest::newRow("grouped short options -ne")
         << QStringList{"unescape", "-ne", "utf-16le"}
         << MarklessUtf16(QStringLiteral(u"&#60;&gt;"), QSysInfo::LittleEndian) << none

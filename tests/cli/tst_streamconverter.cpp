@@ -325,7 +325,7 @@ void TestStreamConverter::stopsWhenTheSinkFails()
         ++calls;
         return false;
     });
-    QVERIFY(!converter.Feed("<a> b"));
+    QVERIFY(!converter.Feed("<a> b\n"));
     QVERIFY(!converter.Feed("more"));
     QVERIFY(!converter.Finish());
     QVERIFY(!converter.Feed("next input"));
