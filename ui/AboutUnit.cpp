@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/desktop/Shell.h"
 #include "platform/widgets/LinkLabel.h"
+#include "platform/widgets/ScreenFit.h"
 #include "product/ProductConstants.h"
 #include "product/ProgramIdentity.h"
 #include "product/ResourceFactoryUnit.h"
@@ -66,6 +67,9 @@ void TAboutBox::FitToFont()
     // The box cannot be resized: it has its designed size, or as much more as its texts need
     // in a larger font.
     setFixedSize(QSize(DesignWidth, DesignHeight).expandedTo(sizeHint()));
+    // Grown while it shows, it stays inside its screen.
+    if (isVisible())
+        ScreenFit::MoveInside(this, ScreenFit::ClientArea(this));
 }
 
 void TAboutBox::showEvent(QShowEvent *event)
