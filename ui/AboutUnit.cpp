@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/desktop/Shell.h"
+#include "platform/widgets/DirectionalLabels.h"
 #include "platform/widgets/LinkLabel.h"
 #include "platform/widgets/ScreenFit.h"
 #include "product/ProductConstants.h"
@@ -23,6 +24,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     , ui(std::make_unique<Ui::TAboutBox>())
 {
     ui->setupUi(this);
+    DirectionalLabels::Align(this);
     FitToFont();
     ui->lbEmail->setText(QString::fromUtf8(SupportMail));
 
@@ -90,6 +92,8 @@ void TAboutBox::changeEvent(QEvent *event)
     // The labels take the new font after the box does; they are measured once they have.
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         QMetaObject::invokeMethod(this, &TAboutBox::FitToFont, Qt::QueuedConnection);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        DirectionalLabels::Align(this);
 }
 
 void TAboutBox::lbUrlClick()

@@ -6,6 +6,7 @@
 #include "platform/pane/PaneReader.h"
 #include "platform/widgets/ArrowButton.h"
 #include "platform/widgets/BusyCursor.h"
+#include "platform/widgets/DirectionalLabels.h"
 #include "platform/widgets/LinkLabel.h"
 #include "platform/widgets/ScreenFit.h"
 #include "product/ProductConstants.h"
@@ -75,6 +76,7 @@ TFrmMain::TFrmMain(std::unique_ptr<Clipboard> clipboard, QWidget *parent)
     , clipboard_(std::move(clipboard))
 {
     ui->setupUi(this);
+    DirectionalLabels::Align(this);
     ui->lbUrl->setText(QString::fromUtf8(SiteHostName));
 
     pmEscape = new QMenu(this);
@@ -195,6 +197,8 @@ void TFrmMain::changeEvent(QEvent *event)
     // The widgets take the new font after the window does; they are measured once they have.
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         QMetaObject::invokeMethod(this, &TFrmMain::FitToFont, Qt::QueuedConnection);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        DirectionalLabels::Align(this);
 }
 
 void TFrmMain::ConnectHandlers()
