@@ -3,7 +3,7 @@
 //   bench-startup palvern    the program's own start-up (as app/main.cpp does it)
 //   bench-startup bare       plain Qt widgets of the same kind and number
 // Time both side by side with a whole-process timer, e.g. (one line)
-//   xvfb-run -a hyperfine -N -w 5 -r 40 'build/bin/bench-startup palvern'
+//   tests/support/virtual-display.sh hyperfine -N -w 5 -r 40 'build/bin/bench-startup palvern'
 //       'build/bin/bench-startup bare'
 
 #include "platform/Application.h"

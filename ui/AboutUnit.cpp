@@ -2,7 +2,9 @@
 
 #include "platform/Application.h"
 #include "platform/desktop/Shell.h"
+#include "platform/widgets/DirectionalLabels.h"
 #include "platform/widgets/LinkLabel.h"
+#include "platform/widgets/ScreenFit.h"
 #include "product/ProductConstants.h"
 #include "product/ProgramIdentity.h"
 #include "product/ResourceFactoryUnit.h"
@@ -22,6 +24,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     , ui(std::make_unique<Ui::TAboutBox>())
 {
     ui->setupUi(this);
+    DirectionalLabels::Align(this);
     FitToFont();
     ui->lbEmail->setText(QString::fromUtf8(SupportMail));
 
@@ -66,6 +69,9 @@ void TAboutBox::FitToFont()
     // The box cannot be resized: it has its designed size, or as much more as its texts need
     // in a larger font.
     setFixedSize(QSize(DesignWidth, DesignHeight).expandedTo(sizeHint()));
+    // Grown while it shows, it stays inside its screen.
+    if (isVisible())
+        ScreenFit::MoveInside(this, ScreenFit::ClientArea(this));
 }
 
 void TAboutBox::showEvent(QShowEvent *event)
@@ -86,6 +92,8 @@ void TAboutBox::changeEvent(QEvent *event)
     // The labels take the new font after the box does; they are measured once they have.
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         QMetaObject::invokeMethod(this, &TAboutBox::FitToFont, Qt::QueuedConnection);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        DirectionalLabels::Align(this);
 }
 
 void TAboutBox::lbUrlClick()

@@ -6,7 +6,9 @@
 #include "platform/pane/PaneReader.h"
 #include "platform/widgets/ArrowButton.h"
 #include "platform/widgets/BusyCursor.h"
+#include "platform/widgets/DirectionalLabels.h"
 #include "platform/widgets/LinkLabel.h"
+#include "platform/widgets/ScreenFit.h"
 #include "product/ProductConstants.h"
 #include "product/ResourceFactoryUnit.h"
 #include "product/UtilFunctions.h"
@@ -15,6 +17,7 @@
 #include "ui_MainFormUnit.h"
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
@@ -40,19 +43,29 @@ void FitCaptions(ArrowButton *button, const QMenu *menu)
     button->setFixedWidth(width);
 }
 
-// A translation's longer texts widen the window as far as they need, with the gap beside them
-// that the design gives, and keep what the design gives beyond its smallest width; the
-// English texts fit as designed.
-void WidenToFit(QMainWindow *window, QWidget *changed, int gap)
+// The smallest height that a layout gives the widget: its own minimum, when it has one.
+int SmallestHeight(const QWidget *widget)
 {
-    // The layouts take new widths when the window is shown; ask them now.
-    for (QWidget *widget = changed; widget != window; widget = widget->parentWidget())
+    return widget->minimumHeight() > 0 ? widget->minimumHeight()
+                                       : widget->minimumSizeHint().height();
+}
+
+// The height at which a pane shows the given number of lines: its smallest height with its edit
+// at the height for those lines.
+int PaneHeightForLines(const TFrameEditor *pane, int lines)
+{
+    const PaneEdit *edit = pane->memEdit();
+    return pane->minimumSizeHint().height() - SmallestHeight(edit) +
+           ScreenFit::HeightForLines(edit, lines);
+}
+
+// The layouts take new sizes when the window is shown; ask them now.
+void Remeasure(QWidget *window)
+{
+    for (QWidget *widget : window->findChildren<QWidget *>())
         widget->updateGeometry();
-    const int needed = window->minimumSizeHint().width() + gap;
-    if (needed <= window->minimumWidth())
-        return;
-    window->resize(window->width() + needed - window->minimumWidth(), window->height());
-    window->setMinimumWidth(needed);
+    for (QLayout *layout : window->findChildren<QLayout *>())
+        layout->invalidate();
 }
 
 } // namespace
@@ -63,6 +76,7 @@ TFrmMain::TFrmMain(std::unique_ptr<Clipboard> clipboard, QWidget *parent)
     , clipboard_(std::move(clipboard))
 {
     ui->setupUi(this);
+    DirectionalLabels::Align(this);
     ui->lbUrl->setText(QString::fromUtf8(SiteHostName));
 
     pmEscape = new QMenu(this);
@@ -75,7 +89,6 @@ TFrmMain::TFrmMain(std::unique_ptr<Clipboard> clipboard, QWidget *parent)
     ui->btnUnescape->setMenu(pmUnescape);
     FitCaptions(ui->btnEscape, pmEscape);
     FitCaptions(ui->btnUnescape, pmUnescape);
-    WidenToFit(this, ui->Panel2, ui->labelGap->sizeHint().width());
 
     // F10 opens the menu bar's first menu, as on other desktops; Esc closes it and gives the
     // keyboard back to the pane it came from.
@@ -88,12 +101,13 @@ TFrmMain::TFrmMain(std::unique_ptr<Clipboard> clipboard, QWidget *parent)
     // The source pane keeps its height when the window grows; the output pane takes the rest.
     ui->Splitter1->setStretchFactor(0, 0);
     ui->Splitter1->setStretchFactor(1, 1);
-    ui->Splitter1->SetLeadingSize(200);
 
     designMinimum_ = minimumSize();
+    designExtra_ = size() - minimumSize();
     FitToFont();
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                    screen()->availableGeometry()));
+    // Centred on the screen, and moved no further than it takes to show it whole.
+    ScreenFit::PlaceInside(this, size(), screen()->availableGeometry());
+    ScreenFit::MoveInside(this, ScreenFit::ClientArea(this));
     ui->frameSource->memEdit()->setFocus();
 
     ConnectHandlers();
@@ -104,14 +118,77 @@ TFrmMain::~TFrmMain() = default;
 
 void TFrmMain::FitToFont()
 {
-    // The designed sizes are the smallest; a larger font makes the window larger where its
-    // texts need more room: the button strip grows with its labels, and the source region never
-    // gets too small for its button strip.
+    // The designed sizes are the smallest; a larger font, or a translation's longer texts, make
+    // the window larger where its texts need more room, in both directions: the button strip
+    // grows with its labels, the source region never gets too small for its button strip, and
+    // each pane shows at least a few lines. The window stays inside its screen: where the strip
+    // is too wide for it in one row, its labels go under the buttons.
+    Remeasure(this);
+    const QRect area = ScreenFit::ClientArea(this);
+    ArrangeStrip(false);
+    if (StripWidth() > area.width())
+        ArrangeStrip(true);
     ui->Panel2->setMinimumHeight(std::max(DesignStripHeight, ui->Panel2->sizeHint().height()));
     auto *source = ui->panelSource;
     source->setMinimumHeight(std::max(DesignSourceMinimum, source->minimumSizeHint().height()));
-    setMinimumSize(designMinimum_.expandedTo(minimumSizeHint()));
-    resize(size().expandedTo(minimumSize()));
+    Remeasure(this);
+    setMinimumSize(designMinimum_.expandedTo(QSize(StripWidth(), minimumSizeHint().height())));
+
+    // The source region starts at its designed height, or the one at which its pane shows the
+    // lines; the output pane's share grows as far as its lines need. The user may drag the
+    // divider further, down to the limits.
+    int sourceHeight = std::max(
+        DesignSourceHeight, source->minimumSizeHint().height() - SmallestHeight(ui->frameSource) +
+                                PaneHeightForLines(ui->frameSource, MinimumPaneLines));
+    const int outputMore = std::max(0, PaneHeightForLines(ui->frameDest, MinimumPaneLines) -
+                                           SmallestHeight(ui->frameDest));
+    const int linesHeight =
+        minimumSizeHint().height() + sourceHeight - SmallestHeight(source) + outputMore;
+    // What the design gives beyond its smallest size it keeps, as far as the screen has room.
+    const QSize wanted = size()
+                             .expandedTo(minimumSize() + designExtra_)
+                             .expandedTo(QSize(0, linesHeight))
+                             .boundedTo(area.size())
+                             .expandedTo(minimumSize());
+    if (wanted != size())
+        resize(wanted);
+    // Where the screen has too little room for the lines, the two panes go short alike.
+    sourceHeight = std::max(SmallestHeight(source),
+                            sourceHeight - std::max(0, linesHeight - wanted.height()) / 2);
+    if (!isVisible()) {
+        ui->Splitter1->SetLeadingSize(sourceHeight);
+        return;
+    }
+    const QList<int> sizes = ui->Splitter1->sizes();
+    if (sizes.size() == 2 && sizes[0] < sourceHeight)
+        ui->Splitter1->setSizes({sourceHeight, sizes[0] + sizes[1] - sourceHeight});
+    ScreenFit::MoveInside(this, area);
+}
+
+int TFrmMain::StripWidth() const
+{
+    // In one row, the labels keep the gap before them that the design gives.
+    const int gap = stripInTwoRows_ ? 0 : ui->labelGap->sizeHint().width();
+    return minimumSizeHint().width() + gap;
+}
+
+void TFrmMain::ArrangeStrip(bool twoRows)
+{
+    if (twoRows == stripInTwoRows_)
+        return;
+    stripInTwoRows_ = twoRows;
+    auto *strip = ui->buttonStripLayout;
+    strip->removeItem(ui->labelColumn);
+    strip->removeItem(ui->labelGap);
+    if (twoRows) {
+        strip->addLayout(ui->labelColumn, 1, 0, 1, 4);
+        strip->setVerticalSpacing(ui->buttonStripLayout->contentsMargins().top());
+    } else {
+        strip->addItem(ui->labelGap, 0, 3);
+        strip->addLayout(ui->labelColumn, 0, 4);
+        strip->setVerticalSpacing(0);
+    }
+    Remeasure(this);
 }
 
 void TFrmMain::changeEvent(QEvent *event)
@@ -120,6 +197,8 @@ void TFrmMain::changeEvent(QEvent *event)
     // The widgets take the new font after the window does; they are measured once they have.
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         QMetaObject::invokeMethod(this, &TFrmMain::FitToFont, Qt::QueuedConnection);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        DirectionalLabels::Align(this);
 }
 
 void TFrmMain::ConnectHandlers()

@@ -66,9 +66,17 @@ private:
 
     // The source region's smallest height, the splitter's limit.
     static constexpr int DesignSourceMinimum = 100;
+    // The source region's height as the window opens.
+    static constexpr int DesignSourceHeight = 200;
     static constexpr int DesignStripHeight = 50;
+    // The fewest lines that each pane shows.
+    static constexpr int MinimumPaneLines = 5;
 
     void FitToFont();
+    // The window's smallest width with the button strip as it is arranged.
+    int StripWidth() const;
+    // The strip in one row, as designed, or in two: the labels under the buttons.
+    void ArrangeStrip(bool twoRows);
 
     void ConnectHandlers();
     void OpenMenuBar();
@@ -90,4 +98,6 @@ private:
     Action escapeAction_ = &TFrmMain::Escape;
     Action unescapeAction_ = &TFrmMain::UnEscape;
     QSize designMinimum_;
+    QSize designExtra_;
+    bool stripInTwoRows_ = false;
 };

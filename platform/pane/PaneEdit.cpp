@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextOption>
 
 PaneEdit::PaneEdit(QWidget *parent)
     : QPlainTextEdit(parent)
@@ -37,6 +38,15 @@ PaneEdit::PaneEdit(QWidget *parent)
     for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
     setPalette(colours);
+
+    // Each paragraph aligned by its own direction: Arabic or Hebrew at the right edge, Latin at
+    // the left, whatever the window's direction. A plain-text layout aligns justified text that
+    // runs right to left at the right, and justifies no line that ends its paragraph, which
+    // every line does here (no wrapping); the later versions' documents take this option too.
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(Qt::AlignJustify);
+    option.setTextDirection(Qt::LayoutDirectionAuto);
+    document()->setDefaultTextOption(option);
 
     // Each version's document and fill speak for the pane while it is the one shown.
     const auto follow = [this](PaneHistory::Version &version) {

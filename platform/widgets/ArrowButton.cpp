@@ -3,7 +3,9 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QStyleFactory>
 #include <QStyleOptionToolButton>
 
@@ -175,15 +177,42 @@ bool ArrowButton::hitButton(const QPoint &pos) const
     return QToolButton::hitButton(pos) && !ArrowRect().contains(pos);
 }
 
+void ArrowButton::mousePressEvent(QMouseEvent *event)
+{
+    if (QMenu *dropDown = menu())
+        dropDown->installEventFilter(this);
+    QToolButton::mousePressEvent(event);
+}
+
+bool ArrowButton::eventFilter(QObject *watched, QEvent *event)
+{
+    // The drop-down hangs from the edge that the button's direction starts at (Qt places it a
+    // pixel short of the right edge, right to left), unless the screen made it go elsewhere.
+    auto *dropDown = qobject_cast<QMenu *>(watched);
+    if (dropDown && dropDown == menu() && event->type() == QEvent::Show) {
+        const QRect button(mapToGlobal(QPoint(0, 0)), size());
+        QRect placed = dropDown->geometry();
+        if (isRightToLeft())
+            placed.moveRight(button.right());
+        else
+            placed.moveLeft(button.left());
+        const QRect screenArea = dropDown->screen()->availableGeometry();
+        if (placed.top() == button.bottom() + 1 && screenArea.contains(placed))
+            dropDown->move(placed.topLeft());
+    }
+    return QToolButton::eventFilter(watched, event);
+}
+
 void ArrowButton::PopUpMenu()
 {
     QMenu *dropDown = menu();
     if (!dropDown || dropDown->isVisible())
         return;
-    // Where a press on the arrow strip opens it: its top-left corner at the button's
-    // bottom-left corner. The menu closes when an entry is picked, by the mouse, the keyboard or
+    // Where a press on the arrow strip opens it: under the button, from the edge its direction
+    // starts at. The menu closes when an entry is picked, by the mouse, the keyboard or
     // assistive technology alike.
     disconnect(closeOnPick_);
     closeOnPick_ = connect(dropDown, &QMenu::triggered, dropDown, &QMenu::close);
+    dropDown->installEventFilter(this);
     dropDown->popup(mapToGlobal(rect().bottomLeft() + QPoint(0, 1)));
 }

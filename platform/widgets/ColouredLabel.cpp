@@ -20,9 +20,20 @@ void ColouredLabel::setColour(const QColor &colour)
     ApplyShade();
 }
 
-QColor ColouredLabel::ShadeFor(const QPalette &palette) const
+QColor ColouredLabel::ShadeFor(const QPalette &, const QColor &background) const
 {
-    return Contrast::TextColour(colour_, palette);
+    return Contrast::LegibleShade(colour_, background);
+}
+
+QColor ColouredLabel::Background() const
+{
+    // A label does not fill its background: what shows behind it is drawn by the nearest
+    // widget that does, or by the window.
+    for (const QWidget *widget = this; widget; widget = widget->parentWidget()) {
+        if (widget->autoFillBackground() || widget->isWindow())
+            return widget->palette().color(widget->backgroundRole());
+    }
+    return palette().color(QPalette::Window);
 }
 
 void ColouredLabel::changeEvent(QEvent *event)
@@ -37,15 +48,39 @@ void ColouredLabel::changeEvent(QEvent *event)
 bool ColouredLabel::event(QEvent *event)
 {
     // The palette is the one of the window the label ended up in once it is polished.
-    if (event->type() == QEvent::Polish)
+    if (event->type() == QEvent::Polish) {
+        WatchWindow();
         ApplyShade();
+    } else if (event->type() == QEvent::ParentChange) {
+        WatchWindow();
+    }
     return QLabel::event(event);
+}
+
+bool ColouredLabel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == window_ && event->type() == QEvent::ThemeChange)
+        ApplyShade();
+    return QLabel::eventFilter(watched, event);
+}
+
+void ColouredLabel::WatchWindow()
+{
+    // The platform tells each window of a new theme, not the widgets inside it.
+    QWidget *shownIn = window();
+    if (shownIn == window_)
+        return;
+    if (window_)
+        window_->removeEventFilter(this);
+    window_ = shownIn != this ? shownIn : nullptr;
+    if (window_)
+        window_->installEventFilter(this);
 }
 
 void ColouredLabel::ApplyShade()
 {
     QPalette colours = palette();
-    const QColor shade = ShadeFor(colours);
+    const QColor shade = ShadeFor(colours, Background());
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         if (colours.color(group, QPalette::WindowText) != shade)
             colours.setColor(group, QPalette::WindowText, shade);

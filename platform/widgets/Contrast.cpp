@@ -1,9 +1,12 @@
 #include "Contrast.h"
 
+#include "Oklch.h"
+
 #include <QPalette>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace Contrast {
 
@@ -28,6 +31,37 @@ bool IsBlue(const QColor &colour)
     return hsv.hsvHue() >= 200 && hsv.hsvHue() <= 250 && hsv.hsvSaturationF() >= 0.4;
 }
 
+// The steps of OKLCH lightness the search takes: finer than 8-bit channels can tell apart.
+constexpr int LightnessSteps = 1000;
+
+struct Shade
+{
+    QColor colour;
+    int steps = 0; // how far its lightness lies from the colour's
+};
+
+// Along the colour's lightness in one direction, the first shade that reaches the ratio. Each
+// shade keeps the colour's share of the chroma that sRGB shows at its lightness and hue, so a
+// colour as vivid as the screen shows stays so, lighter or darker.
+std::optional<Shade> FirstLegible(const QColor &colour, const Oklch &own, int direction,
+                                  const QColor &background, double ratio, QColor &closest)
+{
+    const double most = Oklch::MaxChroma(own.lightness, own.hue);
+    const double share = most > 0 ? std::min(own.chroma / most, 1.0) : 0;
+    for (int steps = 1;; ++steps) {
+        const double lightness = own.lightness + direction * double(steps) / LightnessSteps;
+        if (lightness < 0 || lightness > 1)
+            return std::nullopt;
+        const double chroma = share * Oklch::MaxChroma(lightness, own.hue);
+        const QColor shade = Oklch{lightness, chroma, own.hue}.ToColour(colour.alpha());
+        const double reached = Ratio(shade, background);
+        if (reached > Ratio(closest, background))
+            closest = shade;
+        if (reached >= ratio)
+            return Shade{shade, steps};
+    }
+}
+
 } // namespace
 
 double Ratio(const QColor &a, const QColor &b)
@@ -41,33 +75,24 @@ QColor LegibleShade(const QColor &colour, const QColor &background, double ratio
 {
     if (Ratio(colour, background) >= ratio)
         return colour;
-    // Text goes darker on a background that contrasts more with black, lighter otherwise; the
-    // first lightness step that reaches the ratio changes the colour least.
-    const bool darker = Ratio(Qt::black, background) >= Ratio(Qt::white, background);
-    const QColor hsl = colour.toHsl();
-    QColor best = colour;
-    for (int lightness = hsl.lightness(); lightness >= 0 && lightness <= 255;
-         lightness += darker ? -1 : 1) {
-        // In 8-bit channels, as a palette holds it and as it is drawn.
-        const QColor shade = QColor::fromRgba(
-            QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), lightness, colour.alpha()).rgba());
-        if (Ratio(shade, background) > Ratio(best, background))
-            best = shade;
-        if (Ratio(shade, background) >= ratio)
-            return shade;
-    }
-    return best;
+    // Darker or lighter, whichever reaches the ratio with the smaller change of lightness.
+    const Oklch own = Oklch::Of(colour);
+    QColor closest = colour;
+    const std::optional<Shade> darker = FirstLegible(colour, own, -1, background, ratio, closest);
+    const std::optional<Shade> lighter = FirstLegible(colour, own, 1, background, ratio, closest);
+    if (darker && (!lighter || darker->steps <= lighter->steps))
+        return darker->colour;
+    if (lighter)
+        return lighter->colour;
+    return closest;
 }
 
-QColor LinkColour(const QPalette &palette)
+QColor LinkColour(const QPalette &palette, const QColor &background)
 {
     const QColor own = palette.color(QPalette::Link);
-    return TextColour(IsBlue(own) ? own : QColor(0x00, 0x00, 0xff), palette);
-}
-
-QColor TextColour(const QColor &colour, const QPalette &palette)
-{
-    return LegibleShade(colour, palette.color(QPalette::Window));
+    if (Ratio(own, background) >= TextRatio)
+        return own;
+    return LegibleShade(IsBlue(own) ? own : QColor(0x00, 0x00, 0xff), background);
 }
 
 } // namespace Contrast

@@ -16,15 +16,13 @@ inline constexpr double TextRatio = 4.5;
 double Ratio(const QColor &a, const QColor &b);
 
 // The colour itself when it reaches the ratio against the background; otherwise the shade of
-// it closest to it (same hue and saturation, lightness moved away from the background's) that
-// does. When no shade does, the one that comes closest.
+// it closest to it that does, found along its OKLCH lightness alone: the same hue, and the same
+// share of the chroma that sRGB can show there. When no shade does, the one that comes closest.
 QColor LegibleShade(const QColor &colour, const QColor &background, double ratio = TextRatio);
 
-// A link's colour for text drawn on the palette's window colour: the palette's own link colour
-// when that is a blue, otherwise classic blue, either in its legible shade.
-QColor LinkColour(const QPalette &palette);
-
-// The colour for text of the given colour drawn on the palette's window colour.
-QColor TextColour(const QColor &colour, const QPalette &palette);
+// A link's colour for text drawn on the background: the palette's own link colour wherever it
+// is legible there, whatever its hue (a high-contrast theme's yellow on black among them);
+// otherwise the legible shade of it when it is a blue, or else of classic blue.
+QColor LinkColour(const QPalette &palette, const QColor &background);
 
 } // namespace Contrast

@@ -73,9 +73,9 @@ LinkLabel::LinkLabel(QWidget *parent)
     Q_UNUSED(accessible);
 }
 
-QColor LinkLabel::ShadeFor(const QPalette &palette) const
+QColor LinkLabel::ShadeFor(const QPalette &palette, const QColor &background) const
 {
-    return Contrast::LinkColour(palette);
+    return Contrast::LinkColour(palette, background);
 }
 
 void LinkLabel::mousePressEvent(QMouseEvent *event)

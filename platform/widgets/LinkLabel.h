@@ -2,10 +2,10 @@
 
 #include "platform/widgets/ColouredLabel.h"
 
-// A label that reads as a link: blue (the palette's link colour when that is a blue, in a shade
-// legible on the window's background), underlined, with a pointing-hand cursor. A left click
-// on it (press and release over the label) emits Clicked(). Assistive technology sees it as a
-// link whose press action clicks it.
+// A label that reads as a link: in the palette's link colour where that is legible on its
+// background, otherwise in a legible shade of blue (the palette's own when it is one), underlined,
+// with a pointing-hand cursor. A left click on it (press and release over the label) emits
+// Clicked(). Assistive technology sees it as a link whose press action clicks it.
 class LinkLabel : public ColouredLabel
 {
     Q_OBJECT
@@ -17,7 +17,7 @@ signals:
     void Clicked();
 
 protected:
-    QColor ShadeFor(const QPalette &palette) const override;
+    QColor ShadeFor(const QPalette &palette, const QColor &background) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 

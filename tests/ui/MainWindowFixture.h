@@ -36,9 +36,12 @@ struct Window
     }
 };
 
+// A click on the button's caption, away from its drop-down arrow (at its left in a right-to-left
+// window).
 inline void ClickMainPart(QToolButton *button)
 {
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, button->height() / 2));
+    const int x = button->isRightToLeft() ? button->width() - 10 : 10;
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(x, button->height() / 2));
 }
 
 inline void ClickArrowStrip(ArrowButton *button)

@@ -1,20 +1,24 @@
-// Shows the window and the About box as the program makes them, with a palette and a font
-// given on the command line, for screenshots (docs/take-screenshots):
+// Shows the window and the About box as the program makes them, in the user's language (as the
+// program picks it), with a palette and a font given on the command line, for screenshots
+// (scripts/screenshots):
 //   show-windows [dark] [points=N] [about]
 // "dark" gives the application a dark palette, "points=N" its font at N points, "about" shows
-// the About box beside the window.
+// the About box beside the window. Without "dark" the palette is the desktop's (the platform
+// theme's, qt6ct's among them).
 
 #include "platform/Application.h"
 #include "product/ProgramIdentity.h"
 #include "tests/support/DarkPalette.h"
 #include "ui/AboutUnit.h"
 #include "ui/MainFormUnit.h"
+#include "ui/Translations.h"
 
 #include <QFont>
 
 int main(int argc, char *argv[])
 {
     Application application(argc, argv);
+    const Translations translations;
     SetProgramIdentity();
     bool about = false;
     for (const QString &argument : Application::arguments().mid(1)) {

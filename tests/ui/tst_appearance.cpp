@@ -1,10 +1,13 @@
-// The windows with the desktop's own appearance: on a light and on dark palettes the green
-// label and the links keep their colours in shades that reach 4.5:1 against the background, and
-// follow the palette when it changes while they show; at 9, 11 and 14 pt every text fits
+// The windows with the desktop's own appearance: on light, dark, high-contrast and mid-grey
+// palettes the green label and the links keep their hues in shades that reach 4.5:1 against the
+// background (a link colour of the palette's that is legible as it is is kept), and follow the
+// palette when it changes while they show; at 9, 11 and 14 pt every text fits
 // into its widget, every widget into its window, and no two texts overlap.
 
 #include "platform/widgets/Contrast.h"
 #include "platform/widgets/LinkLabel.h"
+#include "platform/widgets/Oklch.h"
+#include "tests/support/ContrastPalettes.h"
 #include "tests/support/DarkPalette.h"
 #include "tests/ui/MainWindowFixture.h"
 
@@ -21,14 +24,29 @@ Q_DECLARE_METATYPE(QPalette)
 
 namespace {
 
+// The colour's hue as people see it, in degrees, and its chroma as a share of the most that
+// sRGB shows at its lightness and hue (1 for the most colourful shade there is, 0 for grey).
+double Hue(const QColor &colour)
+{
+    return Oklch::Of(colour).hue;
+}
+
+double ChromaShare(const QColor &colour)
+{
+    const Oklch oklch = Oklch::Of(colour);
+    return oklch.chroma / Oklch::MaxChroma(oklch.lightness, oklch.hue);
+}
+
+// A green or a blue, and as colourful as the colours asked for (green #008000, classic blue
+// #0000ff and the palettes' blues are all at least 0.75): not a grey with a cast of the hue.
 bool GreenHue(const QColor &colour)
 {
-    return colour.hsvHue() >= 90 && colour.hsvHue() <= 150;
+    return Hue(colour) >= 130 && Hue(colour) <= 155 && ChromaShare(colour) >= 0.75;
 }
 
 bool BlueHue(const QColor &colour)
 {
-    return colour.hsvHue() >= 200 && colour.hsvHue() <= 250;
+    return Hue(colour) >= 240 && Hue(colour) <= 275 && ChromaShare(colour) >= 0.75;
 }
 
 // The labels whose colours are their own, by window and name.
@@ -85,6 +103,7 @@ void TestAppearance::cleanup()
 
 void TestAppearance::CheckColours(Window &w, const QString &palette)
 {
+    const QColor ownLink = QApplication::palette().color(QPalette::Link);
     for (auto [window, name] : ColouredLabels(w)) {
         auto *label = window->findChild<QLabel *>(name);
         QVERIFY(label);
@@ -94,8 +113,12 @@ void TestAppearance::CheckColours(Window &w, const QString &palette)
         qInfo("%s, %s %s: %s on %s, %.2f:1", qPrintable(palette), qPrintable(window->objectName()),
               qPrintable(name), qPrintable(text.name()), qPrintable(background.name()), ratio);
         QVERIFY2(ratio >= Contrast::TextRatio, qPrintable(QString::number(ratio)));
-        QVERIFY2(qobject_cast<LinkLabel *>(label) ? BlueHue(text) : GreenHue(text),
-                 qPrintable(text.name()));
+        // A link keeps the palette's own colour when that is legible, whatever its hue.
+        const bool link = qobject_cast<LinkLabel *>(label);
+        if (link && Contrast::Ratio(ownLink, background) >= Contrast::TextRatio)
+            QCOMPARE(text, ownLink);
+        else
+            QVERIFY2(link ? BlueHue(text) : GreenHue(text), qPrintable(text.name()));
 
         // What is drawn is that shade: the label's picture holds pixels of exactly that colour
         // (the cores of the letters), on the window's background.
@@ -124,6 +147,9 @@ void TestAppearance::coloursAreLegible_data()
     QPalette orange = standard;
     orange.setColor(QPalette::Link, QColor(0xc0, 0x50, 0x00));
     QTest::newRow("light, orange link") << orange << QColor();
+    QTest::newRow("black high contrast, yellow link")
+        << HighContrastPalette() << QColor(Qt::yellow);
+    QTest::newRow("mid grey") << MidGreyPalette() << QColor();
 }
 
 void TestAppearance::coloursAreLegible()
@@ -155,6 +181,9 @@ void TestAppearance::coloursFollowThePalette()
     QCOMPARE(w.window.palette().color(QPalette::Window), QColor(0x35, 0x35, 0x35));
     CheckColours(w, "switched to dark");
     QApplication::setPalette(QApplication::style()->standardPalette());
+    QCoreApplication::processEvents();
+    QCOMPARE(w.window.palette().color(QPalette::Window),
+             QApplication::style()->standardPalette().color(QPalette::Window));
     CheckColours(w, "switched back");
 }
 
