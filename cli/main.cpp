@@ -16,7 +16,7 @@ int main(int argc, char **argv)
     CommandLine commandLine =
         ParseCommandLine(std::span<const char *const>(argv + 1, argc > 0 ? argc - 1 : 0));
     if (commandLine.action == CommandLine::Action::Convert) {
-        const std::optional<unsigned> threads = ConversionThreads();
+        const std::optional<ThreadSetting> threads = ConversionThreads();
         if (!threads)
             return ReportUsageError(std::string("PALVERN_CLI_THREADS must be a number from 1 to "
                                                 "64, not '") +

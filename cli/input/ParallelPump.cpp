@@ -1,7 +1,7 @@
 #include "ParallelPump.h"
 
-#include "cli/input/SystemIo.h"
 #include "cli/input/ReadBuffer.h"
+#include "cli/input/SystemIo.h"
 #include "cli/stream/BlockConverter.h"
 #include "conversion/CharacterReferences.h"
 #include "OrderedOutput.h"
@@ -147,26 +147,29 @@ void Convert(int fd, long long base, const ParallelJob &job, Encoding encoding,
 
 } // namespace
 
-std::optional<PumpResult> PumpInParallel(int fd, const StreamConverter &model, unsigned threads)
+std::optional<PumpResult> PumpInParallel(int fd, const StreamConverter &model,
+                                         ThreadSetting setting)
 {
     const ParallelJob job{model.Direction(), model.ConversionSettings(), model.Output()};
     SystemIo::Extent extent;
-    if (threads < 2 || !SystemIo::RegularFileExtent(fd, extent) ||
+    if (setting.most < 2 || !SystemIo::RegularFileExtent(fd, extent) ||
         extent.size - extent.offset < kParallelFromBytes)
         return std::nullopt;
 
-    // The start decides the encoding as the single-threaded converter's first block does.
-    Encoding encoding = Encoding::Undecided;
-    {
-        std::string start(kChunkBytes, '\0');
-        int error = 0;
-        const long count = SystemIo::ReadAt(fd, start.data(), start.size(), extent.offset, error);
-        if (count < 0)
-            return std::nullopt;
-        start.resize(static_cast<std::size_t>(count));
-        encoding = EncodingFor(job.settings.declared, start, start.size() < kChunkBytes);
-    }
+    // The start decides the encoding as the single-threaded converter's first block does, and
+    // stands for the text's density in the choice of threads.
+    std::string start(kChunkBytes, '\0');
+    int error = 0;
+    const long count = SystemIo::ReadAt(fd, start.data(), start.size(), extent.offset, error);
+    if (count < 0)
+        return std::nullopt;
+    start.resize(static_cast<std::size_t>(count));
+    const Encoding encoding = EncodingFor(job.settings.declared, start, start.size() < kChunkBytes);
     if (encoding == Encoding::Undecided)
+        return std::nullopt;
+    const unsigned threads =
+        ThreadsFor(setting, extent.size - extent.offset, ConvertingShare(job.direction, start));
+    if (threads < 2)
         return std::nullopt;
 
     const Cutter cutter(job, encoding);
