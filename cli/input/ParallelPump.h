@@ -33,12 +33,11 @@ inline constexpr std::size_t kChunkBytes = StreamConverter::kDefaultBlockSize;
 // start would cost more than they gain.
 inline constexpr long long kParallelFromBytes = 8 * static_cast<long long>(kChunkBytes);
 
-// Converts fd from its offset to its end with as many threads as the setting gives for its
-// length and its start's density (ThreadsFor), the calling thread one of them, each with a
-// converter made as the given one (direction, settings), its output going in order to the
-// given one's sink, one thread at a time; leaves the offset at the end of what was converted.
-// Nothing, and nothing read or written, when fd is not a regular file, is short, that is
-// fewer than 2 threads, or its start does not decide its encoding (it is refused, say): the
-// caller then converts it in one thread.
+// Converts fd from its offset to its end with as many threads as the setting fixes, or as its
+// length and its start's density are worth (ThreadsWorthRunning), each with a converter made as the
+// given one (direction, settings), its output going in order to the given one's sink, one thread at
+// a time; leaves the offset at the end of what was converted. Nothing, and nothing read or written,
+// when fd is not a regular file, is short, that is fewer than 2 threads, or its start does not
+// decide its encoding (it is refused, say): the caller then converts it in one thread.
 std::optional<PumpResult> PumpInParallel(int fd, const StreamConverter &model,
-                                         ThreadSetting threads);
+                                         ThreadSetting setting);

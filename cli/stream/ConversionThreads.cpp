@@ -60,8 +60,3 @@ unsigned ThreadsWorthRunning(unsigned most, long long bytes, double share)
         ++threads;
     return threads;
 }
-
-unsigned ThreadsFor(ThreadSetting setting, long long bytes, double share)
-{
-    return setting.fixed ? setting.most : ThreadsWorthRunning(setting.most, bytes, share);
-}

@@ -45,6 +45,3 @@ double ConvertingShare(ConversionDirection direction, std::string_view sample);
 // copying more, so dense text crosses sooner. 1 when even a second thread would cost more than
 // it gains.
 unsigned ThreadsWorthRunning(unsigned most, long long bytes, double share);
-
-// The threads a run of `bytes` with that sample takes under `setting`.
-unsigned ThreadsFor(ThreadSetting setting, long long bytes, double share);

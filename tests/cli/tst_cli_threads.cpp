@@ -305,7 +305,6 @@ void TestCliThreads::settingIsExact()
     QVERIFY(threads.has_value());
     QCOMPARE(threads->most, 3u);
     QVERIFY(threads->fixed);
-    QCOMPARE(ThreadsFor(*threads, 2 * kParallelFromBytes, 0.0), 3u);
 }
 
 void TestCliThreads::countFollowsSizeAndDensity_data()
@@ -372,7 +371,7 @@ void TestCliThreads::countFollowsSizeAndDensity()
         ConvertingShare(escaping ? ConversionDirection::Escape : ConversionDirection::UnEscape,
                         std::string_view(sample.data(), std::size_t(sample.size())));
     const auto bytes = static_cast<long long>(mebibytes * 1024 * 1024);
-    QCOMPARE(ThreadsFor(ThreadSetting{most, false}, bytes, share), expected);
+    QCOMPARE(ThreadsWorthRunning(most, bytes, share), expected);
 }
 
 // The pump itself follows the choice: a file above the threads' least length but with too little
