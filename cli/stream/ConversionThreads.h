@@ -2,11 +2,10 @@
 
 // How many threads palvern-cli converts a large regular file in.
 
-#include <cstddef>
+#include "cli/stream/ConversionDirection.h"
+
 #include <optional>
 #include <string_view>
-
-#include "cli/stream/ConversionDirection.h"
 
 // The processors this process may run on (what the machine has where the system cannot say).
 unsigned UsableProcessors();
