@@ -21,7 +21,7 @@ int main(int argc, char **argv)
         words.push_back(argument.c_str());
     CommandLine commandLine = ParseCommandLine(words);
     if (commandLine.action == CommandLine::Action::Convert) {
-        const std::optional<unsigned> threads = ConversionThreads();
+        const std::optional<ThreadSetting> threads = ConversionThreads();
         if (!threads)
             return ReportUsageError(std::string("PALVERN_CLI_THREADS must be a number from 1 to "
                                                 "64, not '") +

@@ -192,8 +192,12 @@ typename Ops::Char *EscapeBlocks(const typename Ops::Char *&p, const typename Op
     static_assert(DenseBlock<Ops> >= SparseBlock);
     while (static_cast<std::size_t>(end - p) >= 2 * W) {
         std::uint64_t mask = Ops::EscapeMask(p);
-        const unsigned specials = CountBits(mask);
-        if (specials <= SparseBlock) {
+        // At most SparseBlock special units: none left once that many lowest bits are cleared,
+        // a few operations where a count without popcnt (the SSE2 baseline) takes a dozen.
+        std::uint64_t beyondSparse = mask;
+        for (unsigned k = 0; k < SparseBlock; ++k)
+            beyondSparse &= beyondSparse - 1;
+        if (beyondSparse == 0) {
             // The runs and the entities in turn: the block from where the last special unit
             // ended is copied whole (only the run up to the next is kept), then the entity. A
             // missing special unit sits at the block's end (p[W], still inside the text) with
@@ -212,7 +216,7 @@ typename Ops::Char *EscapeBlocks(const typename Ops::Char *&p, const typename Op
             p += W;
             continue;
         }
-        if (specials > DenseBlock<Ops>) {
+        if (CountBits(mask) > DenseBlock<Ops>) {
             if constexpr (requires { Ops::ExpandDense(p, out); }) {
                 out = Ops::ExpandDense(p, out);
             } else if constexpr (sizeof(Char) == 2) {

@@ -6,6 +6,7 @@
 #include "BlockConversion.h"
 #include "ConversionKernels.h"
 
+#include <algorithm>
 #include <emmintrin.h>
 
 namespace {
@@ -33,18 +34,6 @@ __m128i Specials(__m128i x) noexcept
     const __m128i angle = _mm_cmpeq_epi8(_mm_or_si128(x, Bytes(2)), Bytes('>'));
     const __m128i quot = _mm_cmpeq_epi8(x, Bytes('"'));
     return _mm_or_si128(_mm_or_si128(quoteOrAmp, angle), quot);
-}
-
-// How much longer escaping makes each byte.
-__m128i Growths(__m128i x) noexcept
-{
-    const __m128i amp = _mm_and_si128(_mm_cmpeq_epi8(x, Bytes('&')), Bytes(4));
-    const __m128i apos = _mm_cmpeq_epi8(x, Bytes('\''));
-    const __m128i quot = _mm_cmpeq_epi8(x, Bytes('"'));
-    const __m128i five = _mm_and_si128(_mm_or_si128(apos, quot), Bytes(5));
-    const __m128i angle =
-        _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(x, Bytes(2)), Bytes('>')), Bytes(3));
-    return _mm_or_si128(_mm_or_si128(amp, five), angle);
 }
 
 // 16 UTF-16 code units as 16 bytes; a unit from 256 up becomes 0 or 255, neither special.
@@ -118,33 +107,58 @@ struct WideOps
     }
 };
 
-// Sums the growth bytes of blocks of 16 in two 64-bit lanes; the scalar path counts the rest.
-std::size_t SumLanes(__m128i sum) noexcept
+// The sum of the bytes of v.
+std::size_t SumBytes(__m128i v) noexcept
 {
+    const __m128i sum = _mm_sad_epu8(v, _mm_setzero_si128());
     return static_cast<std::size_t>(_mm_cvtsi128_si64(sum)) +
            static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sum, sum)));
+}
+
+// How much longer escaping makes the text, 16 units at a time (bytes(p) gives them as bytes);
+// the scalar path counts the rest. Each byte's lane counts how often each kind was seen, by
+// subtracting the comparisons' masks (-1 where true): '&' and '\'' together (each 4 longer, the
+// apostrophe 1 more), '<' and '>' (3), '"' (5), '\'' (the 1 more). A lane holds up to 255, so
+// the counts are summed every 255 blocks: four comparisons a block and no sum, where weighing
+// each byte's growth took seven more operations and a sum a block.
+template <typename Char, typename Bytes16>
+std::size_t GrowthOf(const Char *&p, const Char *end, Bytes16 bytes) noexcept
+{
+    std::size_t growth = 0;
+    while (end - p >= 16) {
+        const std::size_t blocks =
+            std::min<std::size_t>(static_cast<std::size_t>(end - p) / 16, 255);
+        __m128i ampOrApos = _mm_setzero_si128();
+        __m128i angles = _mm_setzero_si128();
+        __m128i quots = _mm_setzero_si128();
+        __m128i apos = _mm_setzero_si128();
+#pragma GCC unroll 2
+        for (std::size_t i = 0; i < blocks; ++i, p += 16) {
+            const __m128i x = bytes(p);
+            ampOrApos =
+                _mm_sub_epi8(ampOrApos, _mm_cmpeq_epi8(_mm_or_si128(x, Bytes(1)), Bytes('\'')));
+            angles = _mm_sub_epi8(angles, _mm_cmpeq_epi8(_mm_or_si128(x, Bytes(2)), Bytes('>')));
+            quots = _mm_sub_epi8(quots, _mm_cmpeq_epi8(x, Bytes('"')));
+            apos = _mm_sub_epi8(apos, _mm_cmpeq_epi8(x, Bytes('\'')));
+        }
+        growth +=
+            4 * SumBytes(ampOrApos) + 3 * SumBytes(angles) + 5 * SumBytes(quots) + SumBytes(apos);
+    }
+    return growth;
 }
 
 std::size_t EscapedLength8(const char *p, const char *end) noexcept
 {
     const char *const first = p;
-    __m128i sum = _mm_setzero_si128();
-    for (; end - p >= 16; p += 16) {
-        sum = _mm_add_epi64(sum, _mm_sad_epu8(Growths(Load(p)), _mm_setzero_si128()));
-    }
-    return static_cast<std::size_t>(p - first) + SumLanes(sum) +
-           ScalarKernels.escapedLength8(p, end);
+    const std::size_t growth = GrowthOf(p, end, [](const char *q) { return Load(q); });
+    return static_cast<std::size_t>(p - first) + growth + ScalarKernels.escapedLength8(p, end);
 }
 
 std::size_t EscapedLength16(const char16_t *p, const char16_t *end) noexcept
 {
     const char16_t *const first = p;
-    __m128i sum = _mm_setzero_si128();
-    for (; end - p >= 16; p += 16) {
-        sum = _mm_add_epi64(sum, _mm_sad_epu8(Growths(Narrow(p)), _mm_setzero_si128()));
-    }
-    return static_cast<std::size_t>(p - first) + SumLanes(sum) +
-           ScalarKernels.escapedLength16(p, end);
+    const std::size_t growth = GrowthOf(p, end, [](const char16_t *q) { return Narrow(q); });
+    return static_cast<std::size_t>(p - first) + growth + ScalarKernels.escapedLength16(p, end);
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include <string_view>
 
 PumpResult PumpInput(int fd, StreamConverter &converter, char *block, std::size_t blockSize,
-                     unsigned threads)
+                     ThreadSetting threads)
 {
     if (const std::optional<PumpResult> parallel = PumpInParallel(fd, converter, threads))
         return *parallel;

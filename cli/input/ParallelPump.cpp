@@ -7,6 +7,7 @@
 #include "OrderedOutput.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,6 +47,10 @@ bool BigEndian(Encoding encoding)
 {
     return encoding == Encoding::Utf16BigEndian || encoding == Encoding::Utf32BigEndian;
 }
+
+// The start of a file whose share of converting units stands for the whole's, in the choice of
+// threads.
+constexpr std::size_t kDensitySampleBytes = 8192;
 
 // Where chunks are cut in one file's conversion.
 class Cutter
@@ -147,25 +152,44 @@ void Convert(int fd, long long base, const ParallelJob &job, Encoding encoding,
 
 } // namespace
 
-std::optional<PumpResult> PumpInParallel(int fd, const StreamConverter &model, unsigned threads)
+std::optional<PumpResult> PumpInParallel(int fd, const StreamConverter &model,
+                                         ThreadSetting setting)
 {
     const ParallelJob job{model.Direction(), model.ConversionSettings(), model.Output()};
     SystemIo::Extent extent;
-    if (threads < 2 || !SystemIo::RegularFileExtent(fd, extent) ||
+    if (setting.most < 2 || !SystemIo::RegularFileExtent(fd, extent) ||
         extent.size - extent.offset < kParallelFromBytes)
         return std::nullopt;
 
-    // The start decides the encoding as the single-threaded converter's first block does.
-    Encoding encoding = Encoding::Undecided;
-    {
-        std::string start(kChunkBytes, '\0');
+    // How many threads the file is worth, from its length and its start's density; the few
+    // bytes of that sample are all a file left to one thread costs here, and a file too short
+    // for a second thread even if all of it converted costs none.
+    const long long bytes = extent.size - extent.offset;
+    unsigned threads = setting.most;
+    if (!setting.fixed) {
+        if (ThreadsWorthRunning(setting.most, bytes, 1.0) < 2)
+            return std::nullopt;
+        std::array<char, kDensitySampleBytes> sample;
         int error = 0;
-        const long count = SystemIo::ReadAt(fd, start.data(), start.size(), extent.offset, error);
+        const long count = SystemIo::ReadAt(fd, sample.data(), sample.size(), extent.offset, error);
         if (count < 0)
             return std::nullopt;
-        start.resize(static_cast<std::size_t>(count));
-        encoding = EncodingFor(job.settings.declared, start, start.size() < kChunkBytes);
+        threads = ThreadsWorthRunning(
+            setting.most, bytes,
+            ConvertingShare(job.direction,
+                            std::string_view(sample.data(), static_cast<std::size_t>(count))));
+        if (threads < 2)
+            return std::nullopt;
     }
+
+    // The start decides the encoding as the single-threaded converter's first block does.
+    std::string start(kChunkBytes, '\0');
+    int error = 0;
+    const long count = SystemIo::ReadAt(fd, start.data(), start.size(), extent.offset, error);
+    if (count < 0)
+        return std::nullopt;
+    start.resize(static_cast<std::size_t>(count));
+    const Encoding encoding = EncodingFor(job.settings.declared, start, start.size() < kChunkBytes);
     if (encoding == Encoding::Undecided)
         return std::nullopt;
 

@@ -19,6 +19,7 @@
 // and its pending output (at most four chunks).
 
 #include "cli/input/PumpResult.h"
+#include "cli/stream/ConversionThreads.h"
 #include "cli/stream/StreamConverter.h"
 
 #include <cstddef>
@@ -32,10 +33,11 @@ inline constexpr std::size_t kChunkBytes = StreamConverter::kDefaultBlockSize;
 // start would cost more than they gain.
 inline constexpr long long kParallelFromBytes = 8 * static_cast<long long>(kChunkBytes);
 
-// Converts fd from its offset to its end with the given number of threads, each with a
-// converter made as the given one (direction, settings), its output going in order to the
-// given one's sink, one thread at a time; leaves the offset at the end of what was converted.
-// Nothing, and nothing read or written, when fd is not a regular file, is short, threads is
-// below 2, or its start does not decide its encoding (it is refused, say): the caller then
-// converts it in one thread.
-std::optional<PumpResult> PumpInParallel(int fd, const StreamConverter &model, unsigned threads);
+// Converts fd from its offset to its end with as many threads as the setting fixes, or as its
+// length and its start's density are worth (ThreadsWorthRunning), each with a converter made as the
+// given one (direction, settings), its output going in order to the given one's sink, one thread at
+// a time; leaves the offset at the end of what was converted. Nothing, and nothing read or written,
+// when fd is not a regular file, is short, that is fewer than 2 threads, or its start does not
+// decide its encoding (it is refused, say): the caller then converts it in one thread.
+std::optional<PumpResult> PumpInParallel(int fd, const StreamConverter &model,
+                                         ThreadSetting setting);

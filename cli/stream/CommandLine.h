@@ -3,6 +3,7 @@
 // What palvern-cli's arguments ask for, and the texts that --help and --version print.
 
 #include "cli/stream/ConversionDirection.h"
+#include "cli/stream/ConversionThreads.h"
 #include "cli/stream/EncodingDetection.h"
 
 #include <optional>
@@ -21,9 +22,9 @@ struct CommandLine
     DeclaredEncoding encoding = DeclaredEncoding::Detect;
     bool numeric = false; // --numeric
     bool inPlace = false; // --in-place
-    // How many threads convert a large regular file (set from the environment, not the
+    // How many threads may convert a large regular file (set from the environment, not the
     // arguments).
-    unsigned threads = 1;
+    ThreadSetting threads;
     // The inputs in order; "-" is standard input. Empty: standard input alone.
     std::vector<std::string> files;
     // For UsageError: what was wrong, without the program's name.

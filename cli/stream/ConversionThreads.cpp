@@ -1,6 +1,7 @@
 #include "cli/stream/ConversionThreads.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <thread>
 
@@ -20,14 +21,42 @@ unsigned UsableProcessors()
     return std::thread::hardware_concurrency();
 }
 
-std::optional<unsigned> ConversionThreads()
+std::optional<ThreadSetting> ConversionThreads()
 {
     const char *variable = std::getenv("PALVERN_CLI_THREADS");
     if (variable == nullptr || *variable == '\0')
-        return std::clamp(UsableProcessors(), 1u, kDefaultMostThreads);
+        return ThreadSetting{std::clamp(UsableProcessors(), 1u, kDefaultMostThreads), false};
     char *end = nullptr;
     const long value = std::strtol(variable, &end, 10);
     if (*end != '\0' || value < 1 || value > 64)
         return std::nullopt;
-    return static_cast<unsigned>(value);
+    return ThreadSetting{static_cast<unsigned>(value), true};
+}
+
+double ConvertingShare(ConversionDirection direction, std::string_view sample)
+{
+    if (sample.empty())
+        return 0;
+    std::array<bool, 256> converts{};
+    if (direction == ConversionDirection::Escape) {
+        for (const unsigned char c : std::string_view("&<>\"'"))
+            converts[c] = true;
+    } else {
+        converts['&'] = true;
+    }
+    const auto count = std::count_if(sample.begin(), sample.end(), [&](char c) {
+        return converts[static_cast<unsigned char>(c)];
+    });
+    return static_cast<double>(count) / static_cast<double>(sample.size());
+}
+
+unsigned ThreadsWorthRunning(unsigned most, long long bytes, double share)
+{
+    constexpr double kConvertingUnitWeight = 1.5;
+    const double work =
+        static_cast<double>(std::max(bytes, 0LL)) * (1 + kConvertingUnitWeight * share);
+    unsigned threads = 1;
+    while (threads < most && work >= kBytesPerThreadStep * (threads + 1) * threads / 2)
+        ++threads;
+    return threads;
 }

@@ -60,6 +60,10 @@ private slots:
     void badThreadCount_data();
     void badThreadCount();
     void defaultFollowsTheUsableProcessors();
+    void settingIsExact();
+    void countFollowsSizeAndDensity_data();
+    void countFollowsSizeAndDensity();
+    void smallFileStaysInOneThread();
 
 private:
     // The run of arguments in the test's folder with PALVERN_CLI_THREADS set to threads.
@@ -201,7 +205,8 @@ void TestCliThreads::outputsWaitForTheirTurn()
     const SystemIo::Opened opened =
         SystemIo::OpenForReading(dir_.filePath("dense.txt").toUtf8().toStdString());
     QVERIFY(opened.fd >= 0);
-    const std::optional<PumpResult> result = PumpInParallel(opened.fd, model, 4);
+    const std::optional<PumpResult> result =
+        PumpInParallel(opened.fd, model, ThreadSetting{4, true});
     int ignored = 0;
     (void)SystemIo::Close(opened.fd, ignored);
 
@@ -307,20 +312,128 @@ void TestCliThreads::defaultFollowsTheUsableProcessors()
     qunsetenv("PALVERN_CLI_THREADS");
     QCOMPARE(sched_setaffinity(0, sizeof one, &one), 0);
     const unsigned usable = UsableProcessors();
-    const std::optional<unsigned> threads = ConversionThreads();
+    const std::optional<ThreadSetting> threads = ConversionThreads();
     QCOMPARE(sched_setaffinity(0, sizeof before, &before), 0);
-    const std::optional<unsigned> allThreads = ConversionThreads();
+    const std::optional<ThreadSetting> allThreads = ConversionThreads();
     if (!setting.isNull())
         qputenv("PALVERN_CLI_THREADS", setting);
 
     QCOMPARE(usable, 1u);
-    QCOMPARE(threads, std::optional<unsigned>(1));
+    QVERIFY(threads.has_value() && allThreads.has_value());
+    QCOMPARE(threads->most, 1u);
     QCOMPARE(UsableProcessors(), unsigned(CPU_COUNT(&before)));
-    // More processors than the default's most take no more threads.
-    QCOMPARE(allThreads, std::min(unsigned(CPU_COUNT(&before)), kDefaultMostThreads));
+    // More processors than the default's most take no more threads, and the file decides
+    // how many of them it takes.
+    QCOMPARE(allThreads->most, std::min(unsigned(CPU_COUNT(&before)), kDefaultMostThreads));
+    QVERIFY(!allThreads->fixed);
 #else
     QSKIP("the processors a program may run on are read on Linux only");
 #endif
+}
+
+// PALVERN_CLI_THREADS gives that many threads whatever the file.
+void TestCliThreads::settingIsExact()
+{
+    const QByteArray setting = qgetenv("PALVERN_CLI_THREADS");
+    qputenv("PALVERN_CLI_THREADS", "3");
+    const std::optional<ThreadSetting> threads = ConversionThreads();
+    if (setting.isNull())
+        qunsetenv("PALVERN_CLI_THREADS");
+    else
+        qputenv("PALVERN_CLI_THREADS", setting);
+
+    QVERIFY(threads.has_value());
+    QCOMPARE(threads->most, 3u);
+    QVERIFY(threads->fixed);
+}
+
+void TestCliThreads::countFollowsSizeAndDensity_data()
+{
+    QTest::addColumn<bool>("escaping");
+    QTest::addColumn<QByteArray>("sample"); // the text's start, repeated to the sample's size
+    QTest::addColumn<double>("mebibytes");  // the file's length
+    QTest::addColumn<unsigned>("most");
+    QTest::addColumn<unsigned>("expected");
+
+    // About 2 % special characters, and about 30 %; their escaped forms, with 1 % and 14 % '&'.
+    const QByteArray prose = "The quick brown fox's jump & a lazy dog's nap, all day long. ";
+    const QByteArray markup = "<a href=\"x\">'q'&amp;</a> ";
+    const QByteArray prose8 = EscapeString(std::string_view(prose.data(), prose.size())).c_str();
+    const QByteArray markup8 = EscapeString(std::string_view(markup.data(), markup.size())).c_str();
+    struct Row
+    {
+        const char *name;
+        bool escaping;
+        QByteArray sample;
+        double mebibytes;
+        unsigned most;
+        unsigned expected;
+    };
+    const Row rows[] = {
+        {"8 MiB of prose: a second thread costs more than it saves", true, prose, 8, 4, 1},
+        {"11 MiB of prose", true, prose, 11, 4, 1},
+        {"13 MiB of prose: two", true, prose, 13, 4, 2},
+        {"30 MiB of prose: still two", true, prose, 30, 4, 2},
+        {"40 MiB of prose: three", true, prose, 40, 4, 3},
+        {"80 MiB of prose: four", true, prose, 80, 4, 4},
+        {"500 MiB of prose: four", true, prose, 500, 4, 4},
+        {"500 MiB of prose on two processors: two", true, prose, 500, 2, 2},
+        {"500 MiB of prose on one processor: one", true, prose, 500, 1, 1},
+        {"6 MiB of markup", true, markup, 6, 4, 1},
+        {"9 MiB of markup: denser text crosses sooner", true, markup, 9, 4, 2},
+        {"30 MiB of markup: three", true, markup, 30, 4, 3},
+        {"11 MiB of escaped prose", false, prose8, 11, 4, 1},
+        {"13 MiB of escaped prose: two", false, prose8, 13, 4, 2},
+        {"8 MiB of escaped markup", false, markup8, 8, 4, 1},
+        {"10 MiB of escaped markup: two", false, markup8, 10, 4, 2},
+        {"an empty sample counts as plain text", true, QByteArray(), 13, 4, 2},
+    };
+    for (const Row &row : rows) {
+        QByteArray sample;
+        while (!row.sample.isEmpty() && sample.size() < qsizetype(kChunkBytes))
+            sample += row.sample;
+        QTest::newRow(row.name) << row.escaping << sample << row.mebibytes << row.most
+                                << row.expected;
+    }
+}
+
+// Without the setting, a file takes a thread only where it has work enough to pay for it: none
+// for a file that takes a few milliseconds, more threads for longer and for denser text.
+void TestCliThreads::countFollowsSizeAndDensity()
+{
+    QFETCH(bool, escaping);
+    QFETCH(QByteArray, sample);
+    QFETCH(double, mebibytes);
+    QFETCH(unsigned, most);
+    QFETCH(unsigned, expected);
+
+    const double share =
+        ConvertingShare(escaping ? ConversionDirection::Escape : ConversionDirection::UnEscape,
+                        std::string_view(sample.data(), std::size_t(sample.size())));
+    const auto bytes = static_cast<long long>(mebibytes * 1024 * 1024);
+    QCOMPARE(ThreadsWorthRunning(most, bytes, share), expected);
+}
+
+// The pump itself follows the choice: a file above the threads' least length but with too little
+// work for a second thread is left to the caller's one thread, unless the setting fixed the
+// count; a file dense enough is converted in threads.
+void TestCliThreads::smallFileStaysInOneThread()
+{
+    Write("quotes-6m.txt", QByteArray(6 * 1024 * 1024, '\''));
+    const StreamConverter model(ConversionDirection::Escape, [](std::string_view) { return true; });
+    const auto pump = [&](const char *file, ThreadSetting setting) {
+        const SystemIo::Opened opened =
+            SystemIo::OpenForReading(dir_.filePath(file).toUtf8().toStdString());
+        const std::optional<PumpResult> result = PumpInParallel(opened.fd, model, setting);
+        int ignored = 0;
+        (void)SystemIo::Close(opened.fd, ignored);
+        return result.has_value();
+    };
+    QVERIFY(!pump("dense.txt", ThreadSetting{4, false}));
+    QVERIFY(pump("dense.txt", ThreadSetting{4, true}));
+    QVERIFY(pump("quotes-6m.txt", ThreadSetting{4, false}));
+    QVERIFY(!pump("quotes-6m.txt", ThreadSetting{1, false}));
+    QFile::remove(dir_.filePath("quotes-6m.txt"));
 }
 
 QTEST_GUILESS_MAIN(TestCliThreads)
