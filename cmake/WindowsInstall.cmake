@@ -14,3 +14,23 @@ install(FILES ${_palvern_licence} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/palve
 get_filename_component(_palvern_qt_root "${Qt6_DIR}/../../.." ABSOLUTE)
 install(FILES ${_palvern_qt_root}/LICENSES/LGPL-3.0-only.txt ${_palvern_qt_root}/LICENSES/GPL-3.0-only.txt
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/palvern/qt)
+
+# What scripts/package-windows writes into the installer, as JSON (the texts may hold any
+# character).
+if(PALVERN_SITE MATCHES "^[A-Za-z][A-Za-z0-9+.-]*://")
+    set(_palvern_site_url "${PALVERN_SITE}")
+else()
+    set(_palvern_site_url "https://${PALVERN_SITE}")
+endif()
+set(_palvern_json "{}")
+foreach(pair "name;${PALVERN_PRODUCT_NAME}" "publisher;${PALVERN_PRODUCT_NAME}"
+             "version;${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0" "site;${_palvern_site_url}"
+             "app_id;${PALVERN_APP_ID}" "icon;${PROJECT_SOURCE_DIR}/share/windows/palvern.ico")
+    list(GET pair 0 key)
+    list(SUBLIST pair 1 -1 value)
+    string(JOIN ";" value ${value})
+    string(REPLACE "\\" "\\\\" value "${value}")
+    string(REPLACE "\"" "\\\"" value "${value}")
+    string(JSON _palvern_json SET "${_palvern_json}" "${key}" "\"${value}\"")
+endforeach()
+file(WRITE ${PROJECT_BINARY_DIR}/windows-package.json "${_palvern_json}\n")
