@@ -29,6 +29,10 @@ QClipboard &DesktopClipboard()
 // Whether the clipboard now holds exactly the text.
 bool Holds(const QClipboard &clipboard, const QString &text)
 {
+    // Windows' clipboard: Qt reports a refused copy with a warning alone, and the text read back
+    // may be the refused one; the copy took only if the program owns the clipboard now.
+    if (QGuiApplication::platformName() == QLatin1String("windows") && !clipboard.ownsClipboard())
+        return false;
     const QMimeData *now = clipboard.mimeData(QClipboard::Clipboard);
     return now && now->hasText() && now->text() == text;
 }
