@@ -1,8 +1,8 @@
 #include "InPlace.h"
 
 #include "cli/input/InputPump.h"
-#include "cli/input/SystemIo.h"
 #include "cli/input/ReadBuffer.h"
+#include "cli/input/SystemIo.h"
 #include "Filter.h"
 #include "Messages.h"
 
@@ -25,14 +25,18 @@ bool ReplaceFile(const CommandLine &commandLine, const std::string &name, char *
         ComplainAbout(name, input.error);
         return false;
     }
+    // The input is closed before the replacement, which Windows refuses while it is open.
     struct InputCloser
     {
         int fd;
-        ~InputCloser()
+        void Close()
         {
             int ignored = 0;
-            (void)SystemIo::Close(fd, ignored);
+            if (fd >= 0)
+                (void)SystemIo::Close(fd, ignored);
+            fd = -1;
         }
+        ~InputCloser() { Close(); }
     } closer{input.fd};
 
     SystemIo::FileStatus status;
@@ -85,6 +89,7 @@ bool ReplaceFile(const CommandLine &commandLine, const std::string &name, char *
         ComplainAbout(name, writeError);
         return giveUp(temporary.fd);
     }
+    closer.Close();
     if (!SystemIo::SyncAndClose(temporary.fd, error)) {
         ComplainAbout(name, error);
         return giveUp(-1);

@@ -1,5 +1,6 @@
 // palvern-cli: escapes or unescapes files and standard input, as a Unix filter.
 
+#include "cli/input/SystemIo.h"
 #include "cli/stream/CommandLine.h"
 #include "cli/stream/ConversionThreads.h"
 #include "Filter.h"
@@ -10,11 +11,15 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 int main(int argc, char **argv)
 {
-    CommandLine commandLine =
-        ParseCommandLine(std::span<const char *const>(argv + 1, argc > 0 ? argc - 1 : 0));
+    const std::vector<std::string> arguments = SystemIo::Arguments(argc, argv);
+    std::vector<const char *> words;
+    for (const std::string &argument : arguments)
+        words.push_back(argument.c_str());
+    CommandLine commandLine = ParseCommandLine(words);
     if (commandLine.action == CommandLine::Action::Convert) {
         const std::optional<unsigned> threads = ConversionThreads();
         if (!threads)

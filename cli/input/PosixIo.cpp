@@ -9,6 +9,11 @@
 
 namespace SystemIo {
 
+std::vector<std::string> Arguments(int argc, char **argv)
+{
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
 void IgnoreBrokenPipe()
 {
     std::signal(SIGPIPE, SIG_IGN);

@@ -7,7 +7,6 @@
 // same reason.
 
 #include <cstddef>
-#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -20,11 +19,9 @@ public:
     // before a page-aligned offset then lands page-aligned where that offset is).
     explicit ReadBuffer(std::size_t size, std::size_t lead = 0)
         : padding_(Rounded(lead) - lead)
-        , memory_(static_cast<char *>(std::aligned_alloc(kPage, Rounded(Rounded(lead) + size))))
-    {
-        if (!memory_)
-            throw std::bad_alloc();
-    }
+        , memory_(static_cast<char *>(
+              ::operator new(Rounded(Rounded(lead) + size), std::align_val_t(kPage))))
+    {}
 
     // The lead bytes, then the size bytes.
     char *data() const noexcept { return memory_.get() + padding_; }
@@ -37,7 +34,10 @@ private:
 
     struct Free
     {
-        void operator()(char *memory) const noexcept { std::free(memory); }
+        void operator()(char *memory) const noexcept
+        {
+            ::operator delete(memory, std::align_val_t(kPage));
+        }
     };
 
     std::size_t padding_;

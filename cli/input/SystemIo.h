@@ -1,12 +1,14 @@
 #pragma once
 
 // The few operating-system calls that palvern-cli makes, kept here so that the conversion stays
-// portable. PosixIo.cpp makes them on Linux. Every call retries when a signal interrupts it and
-// reports failure as the errno value.
+// portable. PosixIo.cpp makes them on Linux, where every call retries when a signal interrupts
+// it and reports failure as the errno value; WindowsIo.cpp and WindowsReplace.cpp make them on
+// Windows, where a failure is the system's error code (GetLastError) and every name is UTF-8.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace SystemIo {
 
@@ -14,8 +16,12 @@ inline constexpr int kStandardInput = 0;
 inline constexpr int kStandardOutput = 1;
 inline constexpr int kStandardError = 2;
 
+// The arguments after the program's name, in UTF-8 on Windows whatever the code page.
+std::vector<std::string> Arguments(int argc, char **argv);
+
 // A closed pipe then fails the write with EPIPE instead of ending the process by signal, so
-// that the program can end in its own way.
+// that the program can end in its own way. On Windows: the standard streams pass every byte
+// unchanged (binary), CRLF, ^Z and NUL included.
 void IgnoreBrokenPipe();
 
 // An open file descriptor, or the errno of the failed open.
@@ -70,8 +76,8 @@ std::string Resolved(const std::string &path, int &error);
 std::string FolderOf(const std::string &path);
 
 // A new, empty file of a unique name in folder, open for writing: its fd and name, or fd -1
-// with error set. Until ForgetTemporary, an interrupt (SIGINT, SIGTERM, SIGHUP) removes it
-// before the program ends by that signal.
+// with error set. Until ForgetTemporary, an interrupt (SIGINT, SIGTERM, SIGHUP; on Windows
+// Ctrl+C, Ctrl+Break, the console closed) removes it before the program ends by that signal.
 struct Temporary
 {
     int fd = -1;
@@ -83,12 +89,14 @@ Temporary CreateTemporaryIn(const std::string &folder);
 // The temporary file is no longer removed on an interrupt (it was renamed or removed).
 void ForgetTemporary();
 
-// Gives fd the owner (where the process may set it) and then the mode of status.
+// Gives fd the owner (where the process may set it) and then the mode of status. Nothing on
+// Windows, where Rename gives the new file the original's attributes and security descriptor.
 bool TakeOwnerAndMode(int fd, const FileStatus &status, int &error);
 
 // Flushes fd to the disk and closes it; false with error set when either fails.
 bool SyncAndClose(int fd, int &error);
 
+// Puts from in the place of to. On Windows a read-only to is refused and stays as it is.
 bool Rename(const std::string &from, const std::string &to, int &error);
 
 // Removes a file, quietly.

@@ -16,10 +16,122 @@
 
 #include <cstring>
 
+#ifdef Q_OS_WIN
+#include "cli/input/SystemIo.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
+// The failures the tests bring about, as the system numbers them: errno values on Linux, the
+// system's error codes on Windows.
+#ifdef Q_OS_WIN
+inline constexpr int kNoSuchFile = ERROR_FILE_NOT_FOUND;
+inline constexpr int kIsADirectory = 336; // ERROR_DIRECTORY_NOT_SUPPORTED
+inline constexpr int kSharingViolation = ERROR_SHARING_VIOLATION;
+inline constexpr int kReadOnlyFile = ERROR_FILE_READ_ONLY;
+
+// The system's text for an error code, as the program shows it.
+inline QByteArray Reason(int error)
+{
+    return QByteArray::fromStdString(SystemIo::Reason(error));
+}
+#else
+inline constexpr int kNoSuchFile = ENOENT;
+inline constexpr int kIsADirectory = EISDIR;
+
 inline QByteArray Reason(int error)
 {
     return QByteArray(std::strerror(error));
 }
+#endif
+
+#ifdef Q_OS_WIN
+// A file that the test holds open while it lives, sharing it with other programs only as far
+// as sharing says (0: not at all, as an editor or a running program locks it).
+class LockedFile
+{
+public:
+    LockedFile(const QString &path, DWORD sharing)
+        : handle_(::CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()),
+                                GENERIC_READ | GENERIC_WRITE, sharing, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr))
+    {}
+    ~LockedFile()
+    {
+        if (handle_ != INVALID_HANDLE_VALUE)
+            ::CloseHandle(handle_);
+    }
+    LockedFile(const LockedFile &) = delete;
+    LockedFile &operator=(const LockedFile &) = delete;
+    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
+// The program's standard output as a pipe that the test reads itself. QProcess reads its own
+// pipes in the background on Windows, so only such a pipe fills while nobody reads it, and only
+// its reader can close it.
+class OutputPipe
+{
+public:
+    explicit OutputPipe(QProcess &program)
+    {
+        SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+        if (!::CreatePipe(&read_, &write_, &inherited, 0) ||
+            !::SetHandleInformation(read_, HANDLE_FLAG_INHERIT, 0))
+            return;
+        program.setCreateProcessArgumentsModifier(
+            [this](QProcess::CreateProcessArguments *arguments) {
+                arguments->startupInfo->hStdOutput = write_;
+            });
+    }
+    ~OutputPipe()
+    {
+        Started();
+        CloseReadEnd();
+    }
+    OutputPipe(const OutputPipe &) = delete;
+    OutputPipe &operator=(const OutputPipe &) = delete;
+
+    bool IsOpen() const { return read_ != nullptr; }
+    // Once the program has started, it holds the only writing end.
+    void Started()
+    {
+        if (write_ != nullptr)
+            ::CloseHandle(write_);
+        write_ = nullptr;
+    }
+    // Up to size bytes, or everything until the program ends (size -1).
+    QByteArray Read(qsizetype size = -1)
+    {
+        QByteArray bytes;
+        char buffer[65536];
+        DWORD got = 0;
+        while ((size < 0 || bytes.size() < size) &&
+               ::ReadFile(read_, buffer,
+                          size < 0 ? DWORD(sizeof buffer)
+                                   : DWORD(std::min<qsizetype>(sizeof buffer, size - bytes.size())),
+                          &got, nullptr) &&
+               got > 0)
+            bytes.append(buffer, got);
+        return bytes;
+    }
+    void CloseReadEnd()
+    {
+        if (read_ != nullptr)
+            ::CloseHandle(read_);
+        read_ = nullptr;
+    }
+
+private:
+    HANDLE read_ = nullptr;
+    HANDLE write_ = nullptr;
+};
+#endif
 
 // The one line after a usage error's message.
 inline const QByteArray kTryHelp = "Try 'palvern-cli --help' for more information.\n";

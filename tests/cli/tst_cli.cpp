@@ -1,15 +1,19 @@
 // palvern-cli as a process: small fixtures written at run time, each mode, several inputs,
-// byte-exact text, UTF-16, a reference across the program's read blocks, every error with its
-// message and status (usage errors in one line), a full disk, and a reader that goes away,
-// also while the input never ends.
+// byte-exact text (CRLF, ^Z and NUL through standard input and output unchanged), UTF-16, a
+// reference across the program's read blocks, Unicode and long file names, every error with its
+// message and status (usage errors in one line), a full disk, a locked file, and a reader that
+// goes away, also while the input never ends.
 
 #include "tests/cli/CliTest.h"
 
 #include <QThread>
 
 #include <cerrno>
+
+#ifdef Q_OS_LINUX
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -22,6 +26,13 @@ public:
     ThreadCount(const ThreadCount &) = delete;
     ThreadCount &operator=(const ThreadCount &) = delete;
 };
+
+// A file name of letters from several scripts and a character beyond 16 bits, and a path
+// longer than the old limit of 260 characters on Windows.
+const QString kUnicodeName =
+    QStringLiteral(u"cr\u00E8me-\u0431\u0440\u044E\u043B\u0435-\u9B5A-\U0001F41F.txt");
+const QString kLongFolder = QString(120, 'f') + "/" + QString(120, 'g');
+const QString kLongName = kLongFolder + "/" + QString(60, 'n') + ".txt";
 
 } // namespace
 
@@ -60,6 +71,10 @@ void TestCli::initTestCase()
     Write("utf8-mark.txt", "\xEF\xBB\xBF<&amp;");
     Write("boundary.txt", QByteArray(kBeforeBoundary, 'a') + "&quot;b&lt;");
     QVERIFY(QDir(dir_.path()).mkdir("folder"));
+    Write(kUnicodeName, kEscaped);
+    QVERIFY(QDir(dir_.path()).mkpath(kLongFolder));
+    Write(kLongName, kPlain);
+    QVERIFY(dir_.filePath(kLongName).size() > 260);
 }
 
 void TestCli::run_data()
@@ -85,6 +100,13 @@ void TestCli::run_data()
         << QStringList{"escape", "empty.txt"} << nothing << none << nothing << nothing << 0;
     QTest::newRow("unescape empty standard input")
         << QStringList{"unescape"} << nothing << none << nothing << nothing << 0;
+    const QByteArray binary = Bytes("<a>\r\n\x1A&amp;\0\r\n\n\x1A");
+    QTest::newRow("escape CRLF, ^Z, NUL from standard input to standard output")
+        << QStringList{"escape"} << binary << none
+        << Bytes("&lt;a&gt;\r\n\x1A&amp;amp;\0\r\n\n\x1A") << nothing << 0;
+    QTest::newRow("unescape CRLF, ^Z, NUL from standard input to standard output")
+        << QStringList{"unescape"} << binary << none << Bytes("<a>\r\n\x1A&\0\r\n\n\x1A") << nothing
+        << 0;
     QTest::newRow("escape CRLF, CR, NUL, invalid UTF-8, no final newline")
         << QStringList{"escape", "raw.bin"} << nothing << none << kRawBytesEscaped << nothing << 0;
     QTest::newRow("unescape CRLF, CR, NUL, invalid UTF-8, no final newline")
@@ -110,6 +132,15 @@ void TestCli::run_data()
     QTest::newRow("a reference across two read blocks")
         << QStringList{"unescape", "boundary.txt"} << nothing << none
         << QByteArray(kBeforeBoundary, 'a') + "\"b<" << nothing << 0;
+
+    QTest::newRow("a Unicode file name")
+        << QStringList{"unescape", kUnicodeName} << nothing << none << kPlain << nothing << 0;
+    QTest::newRow("a path longer than 260 characters")
+        << QStringList{"escape", kLongName} << nothing << none << kEscaped << nothing << 0;
+    QTest::newRow("a missing Unicode file name")
+        << QStringList{"escape", "\u00E9" + kUnicodeName} << nothing << none << nothing
+        << "palvern-cli: \u00E9" + kUnicodeName.toUtf8() + ": " + Reason(kNoSuchFile) + "\n"
+        << 1;
 
     QTest::newRow("no mode") << QStringList{} << nothing << none << nothing
                              << "palvern-cli: no mode given\n" + kTryHelp << 2;
@@ -148,11 +179,13 @@ void TestCli::run_data()
     QTest::newRow("a missing file, the others still converted")
         << QStringList{"escape", "plain.txt", "missing.txt", "-"} << lessThan << none
         << kEscaped + "&lt;"
-        << "palvern-cli: missing.txt: " + Reason(ENOENT) + "\n"
+        << "palvern-cli: missing.txt: " + Reason(kNoSuchFile) + "\n"
         << 1;
     QTest::newRow("a directory") << QStringList{"escape", "folder", "plain.txt"} << nothing << none
-                                 << kEscaped << "palvern-cli: folder: " + Reason(EISDIR) + "\n"
+                                 << kEscaped
+                                 << "palvern-cli: folder: " + Reason(kIsADirectory) + "\n"
                                  << 1;
+#ifdef Q_OS_LINUX
     // Reading a process's own memory at address 0 fails with an I/O error after the open.
     QTest::newRow("a read error") << QStringList{"escape", "plain.txt", "/proc/self/mem",
                                                  "plain.txt"}
@@ -168,6 +201,7 @@ void TestCli::run_data()
         << QStringList{"--help"} << nothing << "/dev/full" << nothing
         << "palvern-cli: standard output: " + Reason(ENOSPC) + "\n"
         << 1;
+#endif
 }
 
 void TestCli::informationOptions_data()
@@ -193,9 +227,19 @@ void TestCli::informationOptions()
 }
 
 // A file the program may not read. The tests may run as root, who may read any plain file
-// whatever its mode; root may still not read a write-only setting under /proc/sys.
+// whatever its mode; root may still not read a write-only setting under /proc/sys. On Windows,
+// a file that another program holds open without sharing it.
 void TestCli::unreadableFile()
 {
+#ifdef Q_OS_WIN
+    Write("locked.txt", "locked");
+    const LockedFile locked(dir_.filePath("locked.txt"), 0);
+    QVERIFY(locked.IsOpen());
+    const Result result = Run({"escape", "locked.txt", "plain.txt"});
+    QCOMPARE(result.error, "palvern-cli: locked.txt: " + Reason(kSharingViolation) + "\n");
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.output, kEscaped);
+#else
     QString path;
     if (::geteuid() != 0) {
         Write("secret.txt", "secret");
@@ -213,12 +257,16 @@ void TestCli::unreadableFile()
     QCOMPARE(result.error, "palvern-cli: " + path.toLocal8Bit() + ": " + Reason(EACCES) + "\n");
     QCOMPARE(result.status, 1);
     QCOMPARE(result.output, kEscaped);
+#endif
 }
 
 // Standard input that cannot be read (a directory) is named as such; the files after it are
 // still converted.
 void TestCli::unreadableStandardInput()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows gives a program no folder as its standard input");
+#endif
     QProcess program;
     program.setWorkingDirectory(dir_.path());
     program.setStandardInputFile(dir_.filePath("folder"));
@@ -226,7 +274,7 @@ void TestCli::unreadableStandardInput()
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.readAllStandardError(),
-             "palvern-cli: standard input: " + Reason(EISDIR) + "\n");
+             "palvern-cli: standard input: " + Reason(kIsADirectory) + "\n");
     QCOMPARE(program.exitCode(), 1);
     QCOMPARE(program.readAllStandardOutput(), kPlain);
 }
@@ -250,6 +298,34 @@ void TestCli::readerClosesThePipe()
     QFETCH(QByteArray, threads);
     const ThreadCount threadCount(threads);
 
+#ifdef Q_OS_WIN
+    // The test is the reader, through a pipe of its own, and the endless source too.
+    if (!endless)
+        Write("big.txt", QByteArray(8 << 20, '<'));
+    QProcess program;
+    program.setWorkingDirectory(dir_.path());
+    OutputPipe output(program);
+    QVERIFY(output.IsOpen());
+    program.start(PALVERN_CLI, endless ? QStringList{"escape"} : QStringList{"escape", "big.txt"});
+    QVERIFY(program.waitForStarted(30000));
+    output.Started();
+    const QByteArray block(1 << 16, '<');
+    if (endless) {
+        program.write(block);
+        QVERIFY(program.waitForBytesWritten(30000));
+    }
+    QCOMPARE(output.Read(1), QByteArray("&"));
+    output.CloseReadEnd();
+    for (int i = 0; i < 600 && program.state() == QProcess::Running; ++i) {
+        if (endless && program.bytesToWrite() < block.size())
+            program.write(block);
+        program.waitForFinished(100);
+    }
+    const bool ended = program.state() == QProcess::NotRunning;
+    if (!ended)
+        program.kill();
+    QVERIFY(ended);
+#else
     QProcess source;
     QProcess reader;
     QProcess program;
@@ -271,11 +347,12 @@ void TestCli::readerClosesThePipe()
         source.kill();
     QVERIFY(ended);
     QVERIFY(reader.waitForFinished(60000));
+    if (endless)
+        source.waitForFinished(30000);
+#endif
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.readAllStandardError(), QByteArray());
     QCOMPARE(program.exitCode(), 141);
-    if (endless)
-        source.waitForFinished(30000);
 }
 
 // Standard input that arrives in small pieces with pauses between them, references cut
@@ -326,10 +403,18 @@ void TestCli::fileChangesWhileRead()
 
     QProcess program;
     program.setWorkingDirectory(dir_.path());
+#ifdef Q_OS_WIN
+    OutputPipe pipe(program);
+    QVERIFY(pipe.IsOpen());
+#endif
     program.start(PALVERN_CLI, {"escape", "changing.txt"});
     QVERIFY(program.waitForStarted(30000));
-    // No event loop runs here, so the output pipe fills and the program waits on it after its
-    // first blocks, long before the end of the file.
+#ifdef Q_OS_WIN
+    pipe.Started();
+#endif
+    // No event loop runs here (on Windows, nobody reads the test's own pipe), so the output
+    // pipe fills and the program waits on it after its first blocks, long before the end of the
+    // file.
     QThread::msleep(300);
 
     QFile file(dir_.filePath("changing.txt"));
@@ -345,12 +430,17 @@ void TestCli::fileChangesWhileRead()
         expected = text.left(newSize);
     }
 
+#ifdef Q_OS_WIN
+    const QByteArray output = pipe.Read();
+#endif
     QVERIFY(program.waitForFinished(60000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.readAllStandardError(), QByteArray());
     QCOMPARE(program.exitCode(), 0);
     const std::string escaped = EscapeString(std::string_view(expected.data(), expected.size()));
+#ifndef Q_OS_WIN
     const QByteArray output = program.readAllStandardOutput();
+#endif
     QCOMPARE(output.size(), qsizetype(escaped.size()));
     QVERIFY(output == QByteArray(escaped.data(), qsizetype(escaped.size())));
 }

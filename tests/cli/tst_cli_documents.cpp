@@ -180,6 +180,9 @@ void TestCliDocuments::bashCompletion()
 {
     QFETCH(QStringList, words);
     QFETCH(QStringList, offered);
+#ifdef Q_OS_WIN
+    QSKIP("the shell completions are for the shells of Linux");
+#endif
 
     QString quoted;
     for (const QString &word : words)

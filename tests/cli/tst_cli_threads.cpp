@@ -6,6 +6,7 @@
 #include "tests/cli/CliTest.h"
 
 #include "cli/input/ParallelPump.h"
+#include "cli/input/SystemIo.h"
 #include "cli/stream/ConversionThreads.h"
 
 #include <QProcessEnvironment>
@@ -13,9 +14,8 @@
 
 #include <atomic>
 #include <mutex>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <thread>
+#include <vector>
 
 #if defined(__linux__)
 #include <sched.h>
@@ -56,6 +56,7 @@ private slots:
     void outputsWaitForTheirTurn_data();
     void outputsWaitForTheirTurn();
     void standardInputFromAFile();
+    void readsAtAnOffsetKeepThePosition();
     void badThreadCount_data();
     void badThreadCount();
     void defaultFollowsTheUsableProcessors();
@@ -197,10 +198,12 @@ void TestCliThreads::outputsWaitForTheirTurn()
         writing = false;
         return written;
     });
-    const int fd = ::open(QFile::encodeName(dir_.filePath("dense.txt")).constData(), O_RDONLY);
-    QVERIFY(fd >= 0);
-    const std::optional<PumpResult> result = PumpInParallel(fd, model, 4);
-    ::close(fd);
+    const SystemIo::Opened opened =
+        SystemIo::OpenForReading(dir_.filePath("dense.txt").toUtf8().toStdString());
+    QVERIFY(opened.fd >= 0);
+    const std::optional<PumpResult> result = PumpInParallel(opened.fd, model, 4);
+    int ignored = 0;
+    (void)SystemIo::Close(opened.fd, ignored);
 
     QVERIFY(result.has_value());
     QVERIFY(!overlapped);
@@ -228,6 +231,42 @@ void TestCliThreads::standardInputFromAFile()
     QCOMPARE(twice.status, 0);
     QCOMPARE(twice.output.size(), one.output.size());
     QVERIFY(twice.output == one.output);
+}
+
+// The threads read at offsets from the file that the reads in order go on with: those reads
+// leave its position where it was (on Windows a read at an offset moves it unless it is
+// made on a handle of its own), from several threads at once too.
+void TestCliThreads::readsAtAnOffsetKeepThePosition()
+{
+    const QByteArray text = Contents(dir_.filePath("dense.txt"));
+    const SystemIo::Opened opened =
+        SystemIo::OpenForReading(dir_.filePath("dense.txt").toUtf8().toStdString());
+    QVERIFY(opened.fd >= 0);
+    int error = 0;
+    char start[10] = {};
+    QCOMPARE(SystemIo::ReadSome(opened.fd, start, sizeof start, error), long(sizeof start));
+
+    std::vector<std::thread> readers;
+    std::atomic<int> wrong = 0;
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back([&, t] {
+            QByteArray chunk(4096, '\0');
+            const long long offset = 100000LL * (t + 1);
+            int readError = 0;
+            const long count = SystemIo::ReadAt(opened.fd, chunk.data(), 4096, offset, readError);
+            if (count != 4096 || chunk != text.mid(offset, 4096))
+                ++wrong;
+        });
+    }
+    for (std::thread &reader : readers)
+        reader.join();
+    char next[10] = {};
+    QCOMPARE(SystemIo::ReadSome(opened.fd, next, sizeof next, error), long(sizeof next));
+    (void)SystemIo::Close(opened.fd, error);
+
+    QCOMPARE(wrong.load(), 0);
+    QCOMPARE(QByteArray(start, sizeof start), text.left(10));
+    QCOMPARE(QByteArray(next, sizeof next), text.mid(10, 10));
 }
 
 void TestCliThreads::badThreadCount_data()
