@@ -93,8 +93,6 @@ print('''<?xml version="1.0" encoding="utf-8"?>
 if has_cli:
     print('''    <DirectoryRef Id="INSTALLDIR">
       <Component Id="c_cli_path" Guid=%(path_guid)s Win64="yes">
-        <Environment Id="cli_path" Name="PATH" Value="[INSTALLDIR]" Permanent="no" Part="last"
-                     Action="set" System="no"/>
         <RegistryValue Root="HKCU" Key=%(key)s Name="CliOnPath" Type="integer" Value="1"
                        KeyPath="yes"/>
       </Component>
