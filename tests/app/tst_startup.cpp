@@ -38,8 +38,14 @@ void TestStartup::noDisplay()
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);
+    // The C runtime's text mode ends a line on Windows as Windows does.
+#ifdef Q_OS_WIN
+    const QString lineEnd = "\r\n";
+#else
+    const QString lineEnd = "\n";
+#endif
     QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()),
-             "palvern: cannot start: no display could be reached\n");
+             "palvern: cannot start: no display could be reached" + lineEnd);
     QVERIFY(program.readAllStandardOutput().isEmpty());
 }
 

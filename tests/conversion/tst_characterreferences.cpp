@@ -233,6 +233,10 @@ private slots:
 
 void TestCharacterReferences::initTestCase()
 {
+#ifndef Q_OS_LINUX
+    // A Windows build's tests run under Wine, whose programs cannot start the build machine's.
+    QSKIP("expat is the build machine's Python: a Linux program");
+#endif
     if (!QFile::exists(kPython))
         QSKIP("no /usr/bin/python3 with its expat");
 }

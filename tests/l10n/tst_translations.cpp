@@ -408,6 +408,10 @@ void TestTranslations::startup()
     QFETCH(QString, languageVariable);
     QFETCH(QString, expected);
     QFETCH(QStringList, expectedTexts);
+#ifndef Q_OS_LINUX
+    QSKIP("the language comes from LANG and LANGUAGE, as a Linux desktop sets them; Windows "
+          "takes the user's display language");
+#endif
     QVERIFY(runtime_.isValid());
     QVERIFY(QFile::setPermissions(
         runtime_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));

@@ -220,11 +220,13 @@ void TestProduct::programIdentity()
 {
     SetProgramIdentity();
 
+#ifdef Q_OS_LINUX
     // The desktop finds the program's entry, and through it its icon, by the desktop file name:
-    // it must name the desktop entry that the build makes for the install.
+    // it must name the desktop entry that the build makes for the install (Linux's alone).
     const QString entry = QStringLiteral(PALVERN_TEST_SHARE_DIR "/") +
                           QGuiApplication::desktopFileName() + u".desktop"_s;
     QVERIFY2(QFileInfo::exists(entry), qPrintable(entry));
+#endif
 
     // The windows' icon comes at every rendered size, so no size is drawn stretched.
     QCOMPARE(
