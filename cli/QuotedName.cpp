@@ -69,8 +69,12 @@ std::string QuotedName(std::string_view name)
     if (!special && !control)
         return std::string(name);
     if (!control && name.find('\'') != std::string_view::npos &&
-        name.find_first_of("\"$`\\!") == std::string_view::npos)
-        return "\"" + std::string(name) + "\"";
+        name.find_first_of("\"$`\\!") == std::string_view::npos) {
+        std::string quoted(1, '"');
+        quoted.append(name);
+        quoted += '"';
+        return quoted;
+    }
 
     std::string quoted;
     bool inQuotes = false;
