@@ -14,11 +14,14 @@
 //   x11-paste                                   Ctrl+V of what another program holds on the
 //                                               clipboard, then Escape
 //   and the user's actions on large panes (bench/PaneActions.h)
+// With --serve pane|bare: the window, or a bare QPlainTextEdit, for bench/x11-actions to drive
+// (bench/WindowServe.h).
 // --write-text-10mb FILE writes the 10 MB text (UTF-8) for that other program.
 // Sizes are those of the UTF-16 text (5 MB is 2.5 million code units).
 
 #include "bench/PaneActions.h"
 #include "bench/PaneWatch.h"
+#include "bench/WindowServe.h"
 #include "conversion/EntitySubstitution.h"
 #include "platform/Application.h"
 #include "platform/pane/PaneEdit.h"
@@ -262,6 +265,8 @@ int main(int argc, char **argv)
     Application application(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--scenario")
         return RunScenario(argv[2]);
+    if (argc == 3 && QByteArray(argv[1]) == "--serve")
+        return ServeWindow(argv[2]);
     if (argc == 3 && QByteArray(argv[1]) == "--write-text-10mb") {
         // The text the x11-paste scenario finds on the clipboard, for another program to hold.
         QFile file(QString::fromLocal8Bit(argv[2]));
