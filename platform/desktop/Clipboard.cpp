@@ -1,5 +1,7 @@
 #include "platform/desktop/Clipboard.h"
 
+#include "platform/desktop/PastedText.h"
+
 #include "X11EventTime.h"
 
 #include <QClipboard>
@@ -28,9 +30,7 @@ QClipboard &DesktopClipboard()
 QString SystemClipboard::Text() const
 {
     const QMimeData *data = DesktopClipboard().mimeData(QClipboard::Clipboard);
-    if (!data || !data->hasText())
-        return {};
-    return data->text();
+    return data ? PastedText(*data) : QString();
 }
 
 void SystemClipboard::SetText(const QString &text)

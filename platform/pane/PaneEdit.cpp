@@ -9,6 +9,7 @@
 #include "PaneTypingKeys.h"
 #include "PaneUndo.h"
 #include "PaneWholeText.h"
+#include "platform/desktop/PastedText.h"
 #include "platform/pane/PaneReader.h"
 #include "platform/widgets/BusyCursor.h"
 
@@ -156,7 +157,7 @@ QMimeData *PaneEdit::createMimeDataFromSelection() const
 
 void PaneEdit::insertFromMimeData(const QMimeData *source)
 {
-    if (!source || !source->hasText()) {
+    if (!source) {
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
@@ -164,10 +165,13 @@ void PaneEdit::insertFromMimeData(const QMimeData *source)
     {
         // Text from another program arrives here, in one blocking transfer.
         const BusyCursor busy;
-        text = source->text();
+        text = PastedText(*source);
     }
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        if (!source->hasText())
+            QPlainTextEdit::insertFromMimeData(source);
         return;
+    }
     const bool replacesEverything = content_->SelectsEverything();
     if (undo_->Branches(text.size())) {
         content_->NoteLineBreakStyle(text);

@@ -63,6 +63,8 @@ private slots:
     void copyWinsOverAClaimMadeDuringTheConversion_data();
     void copyWinsOverAClaimMadeDuringTheConversion();
     void paneCopyReachesOtherPrograms();
+    void pasteFromOtherProgramIsExact_data();
+    void pasteFromOtherProgramIsExact();
 };
 
 void TestX11Clipboard::copyWinsOverAClaimMadeDuringTheConversion_data()
@@ -151,6 +153,60 @@ void TestX11Clipboard::paneCopyReachesOtherPrograms()
     QVERIFY2(primary == text, qPrintable(QString("the selection held %1 characters, starting %2")
                                              .arg(primary.size())
                                              .arg(primary.left(40))));
+}
+
+void TestX11Clipboard::pasteFromOtherProgramIsExact_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    const QChar bom(0xFEFF);
+    const QChar nul(0);
+    for (const QString target : {"UTF8_STRING", "text/plain;charset=utf-8"}) {
+        const QByteArray name = target.toLatin1();
+        QTest::newRow(name + ": leading byte order mark") << target
+                                                          << QByteArray("\xEF\xBB\xBF"
+                                                                        "abc")
+                                                          << bom + QStringLiteral("abc");
+        QTest::newRow(name + ": NULs, the last at the end")
+            << target << QByteArray("a\0b\r\nc\0", 7) << QStringLiteral("a") + nul + "b\r\nc" + nul;
+        QTest::newRow(name + ": mark, breaks of every kind, two NULs")
+            << target
+            << QByteArray("\xEF\xBB\xBF"
+                          "a\r\nb\rc\n\xE2\x80\xA8"
+                          "d\0\0",
+                          16)
+            << bom + QStringLiteral("a\r\nb\rc\n") + QChar(0x2028) + "d" + nul + nul;
+    }
+}
+
+void TestX11Clipboard::pasteFromOtherProgramIsExact()
+{
+    QFETCH(QString, target);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+
+    Window w;
+    w.Show();
+    w.source()->SetText(QStringLiteral("<>"));
+    const xcb_window_t before = ClipboardOwner();
+    QProcess other;
+    other.start(PALVERN_XCLIP, {"-selection", "clipboard", "-t", target, "-i", "-quiet"});
+    QVERIFY(other.waitForStarted());
+    other.write(bytes);
+    other.waitForBytesWritten();
+    other.closeWriteChannel();
+    QTRY_VERIFY(ClipboardOwner() != before);
+
+    // The user pastes between the two characters.
+    w.source()->setFocus();
+    QTest::keyClick(w.source(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(w.source(), Qt::Key_Left);
+    QTest::keyClick(w.source(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.source()->Text(), "<" + text + ">");
+    other.kill();
+    other.waitForFinished();
 }
 
 int main(int argc, char *argv[])
