@@ -15,15 +15,17 @@ using namespace std::chrono_literals;
 TFrameEditor::TFrameEditor(QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TFrameEditor>())
+    , progressDelay_(new QTimer(this))
 {
     ui->setupUi(this);
     ui->Panel2->setBuddy(ui->memEdit);
     ui->memEdit->horizontalScrollBar()->setAccessibleName(tr("Horizontal"));
     ui->memEdit->verticalScrollBar()->setAccessibleName(tr("Vertical"));
-    progressDelay_.setSingleShot(true);
-    progressDelay_.setInterval(300ms);
+    progressDelay_->setObjectName(QStringLiteral("progressDelay"));
+    progressDelay_->setSingleShot(true);
+    progressDelay_->setInterval(300ms);
     FitToFont();
-    connect(&progressDelay_, &QTimer::timeout, this, &TFrameEditor::ShowProgress);
+    connect(progressDelay_, &QTimer::timeout, this, &TFrameEditor::ShowProgress);
     connect(ui->memEdit, &PaneEdit::FillingChanged, this, &TFrameEditor::FillingChanged);
     connect(ui->memEdit, &PaneEdit::FillProgressed, this, &TFrameEditor::FillProgressed);
 }
@@ -69,10 +71,10 @@ void TFrameEditor::FillingChanged(bool filling)
 {
     if (filling) {
         ui->pbFill->setValue(0);
-        progressDelay_.start();
+        progressDelay_->start();
         return;
     }
-    progressDelay_.stop();
+    progressDelay_->stop();
     ui->lbFill->hide();
     ui->pbFill->hide();
 }

@@ -40,5 +40,5 @@ private:
     void ShowProgress();
 
     std::unique_ptr<Ui::TFrameEditor> ui;
-    QTimer progressDelay_;
+    QTimer *progressDelay_; // named, so that a test can shorten the wait
 };

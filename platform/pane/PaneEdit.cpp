@@ -3,6 +3,7 @@
 #include "PaneContent.h"
 #include "PaneCopy.h"
 #include "PaneDisplayLines.h"
+#include "PaneFillEnd.h"
 #include "PaneFiller.h"
 #include "PaneHistory.h"
 #include "PaneThresholds.h"
@@ -25,6 +26,7 @@ PaneEdit::PaneEdit(QWidget *parent)
     , history_(std::make_unique<PaneHistory>(this))
     , content_(std::make_unique<PaneContent>(*this, *history_))
     , undo_(std::make_unique<PaneUndo>(*this, *history_, *content_))
+    , fillEnd_(std::make_unique<PaneFillEnd>(*this, *content_))
 {
     // Keep the selection as visible when the focus is elsewhere as when it is here.
     QPalette colours = palette();
@@ -231,6 +233,7 @@ void PaneEdit::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
+    fillEnd_->Key(*event);
     if (!isReadOnly() && event == QKeySequence::Undo) {
         Undo();
         return;
@@ -293,6 +296,12 @@ void PaneEdit::EditKey(QKeyEvent *event)
                               PaneThresholds::BusyLength &&
                           PaneTypingKeys::Edits(*event));
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void PaneEdit::mousePressEvent(QMouseEvent *event)
+{
+    if (!fillEnd_->Press(*event))
+        QPlainTextEdit::mousePressEvent(event);
 }
 
 void PaneEdit::inputMethodEvent(QInputMethodEvent *event)

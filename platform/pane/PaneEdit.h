@@ -5,6 +5,7 @@
 #include <memory>
 
 class PaneContent;
+class PaneFillEnd;
 class PaneHistory;
 class PaneReader;
 class PaneText;
@@ -73,6 +74,7 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *source) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -90,6 +92,8 @@ private:
     const std::unique_ptr<PaneHistory> history_;
     const std::unique_ptr<PaneContent> content_;
     const std::unique_ptr<PaneUndo> undo_;
+    // What the end of the text means while it fills.
+    const std::unique_ptr<PaneFillEnd> fillEnd_;
 
     bool putting_ = false;
 };

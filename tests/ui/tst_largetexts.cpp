@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -137,8 +138,9 @@ void TestLargeTexts::progressShowsForLargeFillsOnly_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("shows");
 
-    // The window's own delay before the progress shows: a small fill is over in a turn or two of
-    // the event loop, long before it; a large one runs on through many.
+    // A small fill is over before the event loop turns; a large one runs on through many turns.
+    // The window's own delay before the progress shows is left out (set to nothing), so that
+    // the case does not depend on how fast the machine fills.
     // Characters as a user counts them: a surrogate pair is one.
     const QString faces = QString::fromUtf8("\U0001F600\r\n").repeated(1000);
     QTest::newRow("small") << Lines(1000) << false;
@@ -155,6 +157,7 @@ void TestLargeTexts::progressShowsForLargeFillsOnly()
     TFrameEditor *frame = Frame(w, "frameDest");
     auto *bar = frame->findChild<QProgressBar *>("pbFill");
     auto *size = frame->findChild<QLabel *>("lbFill");
+    frame->findChild<QTimer *>("progressDelay")->setInterval(0);
     w.source()->SetText(text);
     ClickMainPart(w.button("btnEscape"));
     bool seen = false;

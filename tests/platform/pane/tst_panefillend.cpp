@@ -1,0 +1,186 @@
+// "The end" while a pane fills is the end of the whole text: what the user types after going
+// there lands after the text's last character, exact once the fill is done. A place the user
+// picks inside what has gone in stays where it is, and the fill goes on around it.
+
+#include "platform/pane/PaneEdit.h"
+#include "tests/platform/pane/PaneTexts.h"
+#include "tests/support/TestRegistry.h"
+
+#include <QClipboard>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QtTest>
+
+using namespace PaneTexts;
+
+namespace {
+
+// Where the scroll bar's handle is, and the bottom of its groove.
+QStyleOptionSlider SliderOption(const QScrollBar &bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar.orientation();
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = bar.sliderPosition();
+    option.sliderValue = bar.value();
+    option.singleStep = bar.singleStep();
+    option.pageStep = bar.pageStep();
+    return option;
+}
+
+QRect Control(const QScrollBar &bar, QStyle::SubControl control)
+{
+    const QStyleOptionSlider option = SliderOption(bar);
+    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, control, &bar);
+}
+
+} // namespace
+
+class TestPaneFillEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY((pane_ = ShownPane())); }
+    void cleanup() { pane_.reset(); }
+
+    void theEndIsTheEndOfTheWholeText_data();
+    void theEndIsTheEndOfTheWholeText();
+    void scrollBarDraggedToItsEnd();
+    void aPasteInsideTheTextLeavesTheEndAlone();
+
+private:
+    std::unique_ptr<PaneEdit> pane_;
+};
+
+void TestPaneFillEnd::theEndIsTheEndOfTheWholeText_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<bool>("finishes");    // whether the fill is put in whole first
+    QTest::addColumn<QString>("expected"); // "<text>" the whole text, "<line 0>" its first line
+
+    QTest::newRow("Ctrl+End") << "Ctrl+End" << true << "<text>C";
+    QTest::newRow("Ctrl+Shift+End from the second line") << "Ctrl+Shift+End" << true << "<line 0>C";
+    QTest::newRow("click below the last line") << "click below" << true << "<text>C";
+    QTest::newRow("Shift+click below the last line") << "Shift+click below" << true << "<line 0>C";
+    QTest::newRow("PageDown near the end") << "PageDown" << true << "<at caret>";
+    QTest::newRow("Down on the last line") << "Down" << true << "<at caret>";
+    // A place the user picks inside what has gone in: typing stays there.
+    QTest::newRow("click on the last line") << "click last line" << false << "<at caret>";
+    QTest::newRow("Ctrl+Home") << "Ctrl+Home" << false << "C<text>";
+}
+
+void TestPaneFillEnd::theEndIsTheEndOfTheWholeText()
+{
+    QFETCH(QString, gesture);
+    QFETCH(bool, finishes);
+    QFETCH(QString, expected);
+
+    const QString text = ManyLines(600 * 1000);
+    pane_->SetText(text);
+    QVERIFY(pane_->Filling());
+    const int edge = pane_->document()->characterCount() - 1;
+    QTextCursor cursor(pane_->document());
+    const bool nearTheEdge = gesture == "PageDown" || gesture == "Down";
+    if (nearTheEdge)
+        cursor.setPosition(pane_->document()->lastBlock().position());
+    else
+        cursor.movePosition(QTextCursor::NextBlock);
+    pane_->setTextCursor(cursor);
+    // The view at the bottom of what has gone in, as the user scrolled there.
+    QScrollBar *bar = pane_->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QTextCursor end(pane_->document());
+    end.movePosition(QTextCursor::End);
+    const QPoint below(10, pane_->cursorRect(end).bottom() + 2);
+    QVERIFY(below.y() < pane_->viewport()->height());
+
+    if (gesture == "Ctrl+End")
+        QTest::keyClick(pane_.get(), Qt::Key_End, Qt::ControlModifier);
+    else if (gesture == "Ctrl+Shift+End")
+        QTest::keyClick(pane_.get(), Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    else if (gesture == "click below")
+        QTest::mouseClick(pane_->viewport(), Qt::LeftButton, {}, below);
+    else if (gesture == "Shift+click below")
+        QTest::mouseClick(pane_->viewport(), Qt::LeftButton, Qt::ShiftModifier, below);
+    else if (gesture == "PageDown")
+        QTest::keyClick(pane_.get(), Qt::Key_PageDown);
+    else if (gesture == "Down")
+        QTest::keyClick(pane_.get(), Qt::Key_Down);
+    else if (gesture == "click last line")
+        QTest::mouseClick(pane_->viewport(), Qt::LeftButton, {},
+                          pane_->cursorRect(end).center() -
+                              QPoint(pane_->cursorRect(end).x() / 2, 0));
+    else if (gesture == "Ctrl+Home")
+        QTest::keyClick(pane_.get(), Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(pane_->Filling(), !finishes);
+    if (nearTheEdge)
+        QVERIFY(pane_->textCursor().position() > edge); // beyond what had gone in
+    // The caret shows.
+    QVERIFY(pane_->viewport()->rect().contains(pane_->cursorRect().center()));
+
+    const int caret = pane_->textCursor().selectionStart();
+    QTest::keyClicks(pane_.get(), "C");
+    QTRY_VERIFY(!pane_->Filling());
+    expected.replace("<line 0>", text.left(text.indexOf("\r\n") + 2))
+        .replace("<at caret>", QString(text).insert(IndexAt(text, caret), u'C'))
+        .replace("<text>", text);
+    QCOMPARE(pane_->Text(), expected);
+}
+
+void TestPaneFillEnd::scrollBarDraggedToItsEnd()
+{
+    const QString text = ManyLines(4 * 1000 * 1000);
+    pane_->SetText(text);
+    QScrollBar *bar = pane_->verticalScrollBar();
+    QTRY_VERIFY(bar->isVisible());
+    QVERIFY(pane_->Filling());
+
+    // Dragged to the bottom of its groove and let go there: the view shows the end of the text.
+    const QPoint handle = Control(*bar, QStyle::SC_ScrollBarSlider).center();
+    const QPoint bottom(handle.x(), Control(*bar, QStyle::SC_ScrollBarGroove).bottom() + 20);
+    QTest::mousePress(bar, Qt::LeftButton, {}, handle);
+    QTest::mouseMove(bar, bottom);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, bottom);
+    QVERIFY(!pane_->Filling());
+    QCOMPARE(bar->value(), bar->maximum());
+    const QTextBlock last = pane_->document()->lastBlock();
+    QTRY_VERIFY(pane_->cursorForPosition(pane_->viewport()->rect().bottomLeft()).block() == last);
+
+    // A click below the last line there, and a letter: at the end.
+    QTest::mouseClick(pane_->viewport(), Qt::LeftButton, {},
+                      pane_->viewport()->rect().bottomLeft() + QPoint(10, -2));
+    QTest::keyClicks(pane_.get(), "C");
+    QCOMPARE(pane_->Text(), text + "C");
+
+    // Dragged only part of the way: the fill goes on.
+    pane_->SetText(text);
+    QTest::mousePress(bar, Qt::LeftButton, {}, Control(*bar, QStyle::SC_ScrollBarSlider).center());
+    QTest::mouseMove(bar, Control(*bar, QStyle::SC_ScrollBarGroove).center());
+    QTest::mouseRelease(bar, Qt::LeftButton, {},
+                        Control(*bar, QStyle::SC_ScrollBarGroove).center());
+    QVERIFY(pane_->Filling());
+}
+
+void TestPaneFillEnd::aPasteInsideTheTextLeavesTheEndAlone()
+{
+    // A large paste at the start of a text goes in there; the end is the end already.
+    pane_->SetText("abc\r\ndef");
+    const QString pasted = ManyLines(600 * 1000, "\n");
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(pane_.get(), Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(pane_->Filling());
+    QTest::keyClick(pane_.get(), Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(pane_->Filling());
+    QTest::keyClicks(pane_.get(), "C");
+    QTRY_VERIFY(!pane_->Filling());
+    QCOMPARE(pane_->Text(), pasted + "abc\r\ndefC");
+}
+
+PALVERN_REGISTER_TEST(TestPaneFillEnd)
+
+#include "tst_panefillend.moc"
