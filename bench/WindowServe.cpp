@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 
 #include <unistd.h>
@@ -23,6 +24,9 @@ namespace {
 
 bool Busy(const QList<QPlainTextEdit *> &panes)
 {
+    // A loop of its own runs while text comes from another program, say.
+    if (QThread::currentThread()->loopLevel() > 1)
+        return true;
     for (const QPlainTextEdit *pane : panes)
         if (StillFilling(pane))
             return true;
@@ -95,6 +99,13 @@ int ServeWindow(const QByteArray &kind)
                                    : bare.document()->toRawText().replace(QChar::ParagraphSeparator,
                                                                           QStringLiteral("\n"));
                 Say(text == expected ? "exact=1" : "exact=0");
+            } else if (line == "sizes") {
+                std::printf("sizes source=%lld output=%lld\n",
+                            static_cast<long long>(pane == source
+                                                       ? source->Text().size()
+                                                       : bare.document()->characterCount()),
+                            static_cast<long long>(output->Text().size()));
+                std::fflush(stdout);
             } else if (line == "focus output" || line == "focus source") {
                 (line.endsWith("output") ? output : pane)->setFocus();
                 Say("focused");

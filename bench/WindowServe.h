@@ -8,6 +8,7 @@
 // one a line:
 //   idle         prints "idle" once no pane fills and no copy is still being read
 //   check FILE   prints "exact=1" when the pane's text is the UTF-8 text of FILE, else "exact=0"
+//   sizes        prints "sizes source=N output=N", the panes' lengths in code units
 //   focus output, focus source   puts the focus into that pane
 // Ends at the end of its input. Returns 2 for a kind it does not know.
 int ServeWindow(const QByteArray &kind);

@@ -26,8 +26,8 @@ QString PastedText(const QMimeData &data)
         for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
             if (&data != clipboard->mimeData(mode))
                 continue;
-            if (const auto bytes = ReadX11Selection(mode == QClipboard::Clipboard))
-                return FromUtf8(*bytes);
+            if (std::optional<QString> text = ReadX11Selection(mode == QClipboard::Clipboard))
+                return *std::move(text);
         }
     }
     const QString utf8 = QStringLiteral("text/plain;charset=utf-8");

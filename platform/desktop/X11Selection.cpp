@@ -5,7 +5,10 @@
 #if QT_CONFIG(xcb) && PALVERN_HAVE_XCB
 
 #include <QClipboard>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QStringDecoder>
+#include <QThread>
 
 #include <xcb/xcb.h>
 
@@ -97,8 +100,11 @@ std::optional<QByteArray> Read(const Connection &c, xcb_window_t window, xcb_ato
     std::optional<QByteArray> value = TakeProperty(c, window, property, type);
     if (!value || type != c.Atom("INCR"))
         return value;
-    // In pieces: each new value of the property is the next one, an empty one the end.
+    // In pieces: each new value of the property is the next one, an empty one the end. The
+    // value of INCR is at least the size.
     QByteArray whole;
+    if (value->size() >= 4)
+        whole.reserve(*reinterpret_cast<const uint32_t *>(value->constData()));
     for (;;) {
         const auto change = c.Next(XCB_PROPERTY_NOTIFY);
         if (!change)
@@ -115,18 +121,8 @@ std::optional<QByteArray> Read(const Connection &c, xcb_window_t window, xcb_ato
     }
 }
 
-} // namespace
-
-std::optional<QByteArray> ReadX11Selection(bool clipboard)
+std::optional<QByteArray> Transfer(bool clipboard)
 {
-    // Only where the window itself is on X11 (the offscreen platform has no display).
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection())
-        return std::nullopt;
-    // This program's own text is Qt's to give (and this would wait for its own answer).
-    QClipboard *own = QGuiApplication::clipboard();
-    if (clipboard ? own->ownsClipboard() : own->ownsSelection())
-        return std::nullopt;
     const Connection c;
     if (!c.Ok())
         return std::nullopt;
@@ -151,9 +147,39 @@ std::optional<QByteArray> ReadX11Selection(bool clipboard)
     return std::nullopt;
 }
 
+} // namespace
+
+std::optional<QString> ReadX11Selection(bool clipboard)
+{
+    // Only where the window itself is on X11 (the offscreen platform has no display).
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return std::nullopt;
+    // This program's own text is Qt's to give (and this would wait for its own answer).
+    QClipboard *own = QGuiApplication::clipboard();
+    if (clipboard ? own->ownsClipboard() : own->ownsSelection())
+        return std::nullopt;
+    // A large text takes a while to come: the window repaints and answers the desktop
+    // meanwhile, and takes the user's input when it is in.
+    std::optional<QString> text;
+    QEventLoop wait;
+    const std::unique_ptr<QThread> reader(QThread::create([&] {
+        if (const std::optional<QByteArray> bytes = Transfer(clipboard)) {
+            // Every character kept, a byte order mark at the start too.
+            QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+            text = decode(*bytes);
+        }
+    }));
+    QObject::connect(reader.get(), &QThread::finished, &wait, &QEventLoop::quit);
+    reader->start();
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    reader->wait();
+    return text;
+}
+
 #else
 
-std::optional<QByteArray> ReadX11Selection(bool)
+std::optional<QString> ReadX11Selection(bool)
 {
     return std::nullopt;
 }
