@@ -179,6 +179,13 @@ void TestX11Clipboard::pasteFromOtherProgramIsExact_data()
                           16)
             << bom + QStringLiteral("a\r\nb\rc\n") + QChar(0x2028) + "d" + nul + nul;
     }
+    // Larger than one request can carry: the owner sends it in pieces (INCR), which come in
+    // while the window goes on, and it fills the pane in stages.
+    const QByteArray lines =
+        QByteArray("<a href=\"x\">&amp; caf\xC3\xA9</a>\r\n").repeated(800 * 1000);
+    QTest::newRow("UTF8_STRING: 21 MB in pieces")
+        << QStringLiteral("UTF8_STRING") << "\xEF\xBB\xBF" + lines + '\0'
+        << bom + QString::fromUtf8(lines) + nul;
 }
 
 void TestX11Clipboard::pasteFromOtherProgramIsExact()
@@ -204,7 +211,8 @@ void TestX11Clipboard::pasteFromOtherProgramIsExact()
     QTest::keyClick(w.source(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(w.source(), Qt::Key_Left);
     QTest::keyClick(w.source(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(w.source()->Text(), "<" + text + ">");
+    QTRY_VERIFY_WITH_TIMEOUT(!w.source()->Filling(), 60000);
+    QVERIFY(w.source()->Text() == "<" + text + ">");
     other.kill();
     other.waitForFinished();
 }
