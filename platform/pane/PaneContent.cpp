@@ -9,6 +9,7 @@
 #include "platform/widgets/BusyCursor.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -121,6 +122,27 @@ void PaneContent::NoteLineBreakStyle(const QString &text)
     const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'));
     if (lineFeed >= 0)
         crlf_ = lineFeed > 0 && text.at(lineFeed - 1) == QLatin1Char('\r');
+}
+
+void PaneContent::NotePastedLineBreakStyle(const QString &text, int at)
+{
+    using PaneDisplayLines::Break;
+    for (QTextBlock block = pane_.document()->firstBlock().next();
+         block.isValid() && block.position() <= at; block = block.next()) {
+        switch (PaneDisplayLines::BreakBefore(block)) {
+        case Break::Style: // a break in the pane's style already
+            return;
+        case Break::LineFeed:
+            crlf_ = false;
+            return;
+        case Break::CrLf:
+            crlf_ = true;
+            return;
+        default: // a lone CR, a paragraph separator, a display break: as NoteLineBreakStyle
+            break;
+        }
+    }
+    NoteLineBreakStyle(text);
 }
 
 QString PaneContent::LineBreak() const

@@ -56,6 +56,9 @@ public:
     void SetUsesCrlf(bool crlf) { crlf_ = crlf; }
     // Takes the style of the text's first line break, if it has one.
     void NoteLineBreakStyle(const QString &text);
+    // Takes the style of the first line break of the text that a paste at position at makes:
+    // one in the document before it, or else the pasted text's.
+    void NotePastedLineBreakStyle(const QString &text, int at);
     QString LineBreak() const;
 
 private:

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -44,6 +45,36 @@ QStringView BreakText(Break lineBreak, QStringView styleBreak)
         return u"\ufdd1";
     }
     return styleBreak;
+}
+
+// Whether a word goes on over the display break between a block and the one that continues it:
+// whether the two display lines' texts, put together, have no word boundary where they meet.
+bool WordGoesOn(const QTextBlock &before, const QTextBlock &after)
+{
+    // A word's boundaries depend on a few characters either side.
+    constexpr qsizetype Around = 32;
+    const QString first = before.text().right(Around);
+    const QString second = after.text().left(Around);
+    if (first.isEmpty() || second.isEmpty())
+        return false;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, first + second);
+    finder.setPosition(first.size());
+    return !finder.isAtBoundary();
+}
+
+// The end of the word that starts a block's text, and the start of the one that ends it.
+int FirstWordEnd(const QTextBlock &block)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, block.text());
+    const qsizetype end = finder.toNextBoundary();
+    return int(end < 0 ? block.length() - 1 : end);
+}
+
+int LastWordStart(const QTextBlock &block)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, block.text());
+    finder.toEnd();
+    return int(std::max<qsizetype>(finder.toPreviousBoundary(), 0));
 }
 
 } // namespace
@@ -206,6 +237,57 @@ bool MoveOver(QTextCursor &cursor, const QKeyEvent &event)
         return true;
     }
     return false;
+}
+
+bool SelectWholeWord(QTextCursor &cursor)
+{
+    if (!cursor.hasSelection())
+        return false;
+    const QTextDocument &document = *cursor.document();
+    int start = cursor.selectionStart();
+    int end = cursor.selectionEnd();
+    // Back over display breaks while the word goes on before the one it starts in...
+    for (QTextBlock block = document.findBlock(start);
+         start == block.position() && Continues(block) && WordGoesOn(block.previous(), block);) {
+        block = block.previous();
+        start = block.position() + LastWordStart(block);
+    }
+    // ...and on over those after the one it ends in.
+    for (QTextBlock block = document.findBlock(end); end == block.position() + block.length() - 1 &&
+                                                     Continues(block.next()) &&
+                                                     WordGoesOn(block, block.next());) {
+        block = block.next();
+        end = block.position() + FirstWordEnd(block);
+    }
+    if (start == cursor.selectionStart() && end == cursor.selectionEnd())
+        return false;
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    return true;
+}
+
+bool SelectWholeLine(QTextCursor &cursor)
+{
+    const QTextBlock block = cursor.document()->findBlock(cursor.selectionStart());
+    const int blockEnd = block.position() + block.length() - 1;
+    if (!cursor.hasSelection() || cursor.selectionStart() != block.position() ||
+        cursor.selectionEnd() < blockEnd)
+        return false;
+    QTextBlock first = block;
+    while (Continues(first))
+        first = first.previous();
+    QTextBlock last = block;
+    while (Continues(last.next()))
+        last = last.next();
+    // With the line break after the line where the selection had the one after the block.
+    const int end =
+        last.position() + last.length() - 1 + (cursor.selectionEnd() > blockEnd ? 1 : 0);
+    if (first == block && last == block)
+        return false;
+    cursor.setPosition(first.position());
+    cursor.setPosition(std::min(end, cursor.document()->characterCount() - 1),
+                       QTextCursor::KeepAnchor);
+    return true;
 }
 
 void PaintBreaks(QPainter &painter, const QTextBlock &first, const QPointF &offset, qreal bottom)

@@ -59,6 +59,13 @@ QString Read(const QTextDocument &document, int from, int to, QStringView styleB
 // key and where nothing of the kind is in the way.
 bool MoveOver(QTextCursor &cursor, const QKeyEvent &event);
 
+// Widens a selection that a double-click made (a word, as Qt finds it in the block) over the
+// display breaks that cut its word, and one that a triple-click made (a block, with the line
+// break after it where there is one) to the whole line that the block is part of. Returns
+// whether the selection changed.
+bool SelectWholeWord(QTextCursor &cursor);
+bool SelectWholeLine(QTextCursor &cursor);
+
 // Paints a small mark after each display line that the next one continues, with the painter's
 // pen: from the block first, whose top left is at offset, down to bottom.
 void PaintBreaks(QPainter &painter, const QTextBlock &first, const QPointF &offset, qreal bottom);

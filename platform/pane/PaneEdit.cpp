@@ -6,12 +6,15 @@
 #include "PaneFillEnd.h"
 #include "PaneFiller.h"
 #include "PaneHistory.h"
+#include "PaneMenu.h"
+#include "PaneSelection.h"
 #include "PaneThresholds.h"
 #include "PaneTypingKeys.h"
 #include "PaneUndo.h"
 #include "PaneWholeText.h"
 #include "platform/desktop/PastedText.h"
 #include "platform/pane/PaneReader.h"
+#include "platform/pane/PaneText.h"
 #include "platform/widgets/BusyCursor.h"
 
 #include <QContextMenuEvent>
@@ -27,6 +30,8 @@ PaneEdit::PaneEdit(QWidget *parent)
     , content_(std::make_unique<PaneContent>(*this, *history_))
     , undo_(std::make_unique<PaneUndo>(*this, *history_, *content_))
     , fillEnd_(std::make_unique<PaneFillEnd>(*this, *content_))
+    , selection_(
+          std::make_unique<PaneSelection>(*this, [this] { return createMimeDataFromSelection(); }))
 {
     // Keep the selection as visible when the focus is elsewhere as when it is here.
     QPalette colours = palette();
@@ -49,7 +54,13 @@ PaneEdit::PaneEdit(QWidget *parent)
                 history_->DropLater();
         });
         PaneFiller *filler = version.filler.get();
-        connect(filler, &PaneFiller::FillingChanged, this, [this, shown](bool filling) {
+        connect(filler, &PaneFiller::FillingChanged, this, [this, shown, filler](bool filling) {
+            if (!filling && filler == pasting_) {
+                // The paste is in: the caret after it shows, as after any paste.
+                pasting_ = nullptr;
+                if (shown())
+                    ensureCursorVisible();
+            }
             if (shown())
                 emit FillingChanged(filling);
         });
@@ -96,6 +107,7 @@ void PaneEdit::SetText(std::shared_ptr<PaneText> text)
 {
     content_->KeepReadersOf(document());
     putting_ = true;
+    pasting_ = nullptr;
     // Clears the document, the undo history and the scroll position.
     undo_->Forget();
     setPlainText(QString());
@@ -152,7 +164,9 @@ QMimeData *PaneEdit::createMimeDataFromSelection() const
         return new PaneCopy(content_->Reader(from, to));
     }
     auto *data = new QMimeData;
-    const BusyCursor busy(to - from > PaneThresholds::BusyLength);
+    // Everything is the whole text put in, also where little of it has gone in yet.
+    PaneText *held = everything ? content_->Held() : nullptr;
+    const BusyCursor busy((held ? held->SizeHint() : to - from) > PaneThresholds::BusyLength);
     data->setText(everything ? Text() : content_->Read(from, to, false));
     return data;
 }
@@ -175,12 +189,15 @@ void PaneEdit::insertFromMimeData(const QMimeData *source)
         return;
     }
     const bool replacesEverything = content_->SelectsEverything();
+    // The style of the text as the user sees it: the first line break of the whole text.
+    content_->NotePastedLineBreakStyle(text,
+                                       replacesEverything ? 0 : textCursor().selectionStart());
     if (undo_->Branches(text.size())) {
-        content_->NoteLineBreakStyle(text);
         undo_->Branch();
         auto whole = std::make_shared<PaneWholeText>(std::move(text));
         if (whole->SizeHint() > PaneThresholds::StagedInsert) {
             content_->Filler().Start(whole, textCursor().position());
+            pasting_ = Filling() ? &content_->Filler() : nullptr;
         } else {
             // The text is the first edit of the new version; undo takes it back with it.
             QTextCursor cursor = textCursor();
@@ -197,7 +214,6 @@ void PaneEdit::insertFromMimeData(const QMimeData *source)
     }
     PrepareEdit();
     QTextCursor cursor = textCursor();
-    content_->NoteLineBreakStyle(text);
     if (text.size() > PaneThresholds::StagedInsert) {
         // A large text goes in where the user put it in stages, as one edit to undo. A fill
         // still running goes in whole first: there is one at a time.
@@ -214,6 +230,7 @@ void PaneEdit::insertFromMimeData(const QMimeData *source)
         setTextCursor(cursor);
         content_->Filler().StartAt(cursor.position(),
                                    std::make_shared<PaneWholeText>(std::move(text)), removes);
+        pasting_ = Filling() ? &content_->Filler() : nullptr;
         return;
     }
     cursor.beginEditBlock();
@@ -289,6 +306,7 @@ void PaneEdit::EditKey(QKeyEvent *event)
     if (PaneDisplayLines::MoveOver(moved, *event)) {
         setTextCursor(moved);
         ensureCursorVisible();
+        selection_->Share();
         return;
     }
     // Edits of a large selection take a while on a large text.
@@ -300,8 +318,19 @@ void PaneEdit::EditKey(QKeyEvent *event)
 
 void PaneEdit::mousePressEvent(QMouseEvent *event)
 {
-    if (!fillEnd_->Press(*event))
-        QPlainTextEdit::mousePressEvent(event);
+    if (fillEnd_->Press(*event)) {
+        selection_->Share();
+        return;
+    }
+    const QTextCursor before = textCursor();
+    QPlainTextEdit::mousePressEvent(event);
+    selection_->Pressed(*event, before);
+}
+
+void PaneEdit::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    selection_->DoubleClicked();
 }
 
 void PaneEdit::inputMethodEvent(QInputMethodEvent *event)
@@ -344,6 +373,12 @@ void PaneEdit::PrepareEdit()
     // in where the user makes it, and the fill goes on around it.
     if (Filling() && textCursor().hasSelection() && content_->SelectsEverything())
         content_->Filler().Stop();
+    // The user's edit during a paste is an undo step of its own after the paste, which goes in
+    // whole first (as for undo): Qt's undo steps go back in the order they were made.
+    if (Filling() && &content_->Filler() == pasting_) {
+        const BusyCursor busy;
+        content_->FinishFill();
+    }
 }
 
 void PaneEdit::DocumentChanged()
@@ -359,23 +394,12 @@ void PaneEdit::contextMenuEvent(QContextMenuEvent *event)
     content_->FinishFill();
     const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
     // Its undo and redo are the pane's, and so are its cut and delete of a large selection.
-    const auto replace = [&](const char *name, bool enabled, auto slot) {
-        QAction *standard = menu->findChild<QAction *>(QLatin1String(name));
-        if (!standard)
-            return;
-        auto *action = new QAction(standard->icon(), standard->text(), menu.get());
-        action->setObjectName(standard->objectName());
-        action->setEnabled(enabled);
-        connect(action, &QAction::triggered, this, slot);
-        menu->insertAction(standard, action);
-        delete standard;
-    };
     const bool editable = !isReadOnly();
-    replace("edit-undo", editable && CanUndo(), &PaneEdit::Undo);
-    replace("edit-redo", editable && CanRedo(), &PaneEdit::Redo);
+    PaneMenu::Replace(*menu, "edit-undo", editable && CanUndo(), [this] { Undo(); });
+    PaneMenu::Replace(*menu, "edit-redo", editable && CanRedo(), [this] { Redo(); });
     const bool selection = editable && textCursor().hasSelection();
-    replace("edit-cut", selection, [this] { DeleteSelection(true); });
-    replace("edit-delete", selection, [this] { DeleteSelection(false); });
+    PaneMenu::Replace(*menu, "edit-cut", selection, [this] { DeleteSelection(true); });
+    PaneMenu::Replace(*menu, "edit-delete", selection, [this] { DeleteSelection(false); });
     menu->exec(event->globalPos());
 }
 

@@ -5,9 +5,11 @@
 #include <memory>
 
 class PaneContent;
+class PaneFiller;
 class PaneFillEnd;
 class PaneHistory;
 class PaneReader;
+class PaneSelection;
 class PaneText;
 class PaneUndo;
 
@@ -19,7 +21,8 @@ class PaneUndo;
 // marks every paragraph with the line break that ended the line before it (PaneDisplayLines), so
 // that reading the document gives each line its own break back, after any edit, undo or redo.
 // Only a line break the user types is written in the edit's line-break style: that of the
-// first line break of the last text put in that had one (CRLF or LF). While the user has not
+// first line break (CRLF or LF) of the last text put in that had one, or of the text a paste
+// into the text made. While the user has not
 // edited it, the edit also keeps the text last put into it (by SetText, or by a paste or drop
 // that replaced everything) and gives that back without reading the document. A copy, cut or
 // drag out of the edit carries the same text the edit would give back.
@@ -75,6 +78,7 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -94,6 +98,10 @@ private:
     const std::unique_ptr<PaneUndo> undo_;
     // What the end of the text means while it fills.
     const std::unique_ptr<PaneFillEnd> fillEnd_;
+    // The user's selections: over display breaks, and as X11's selection.
+    const std::unique_ptr<PaneSelection> selection_;
 
     bool putting_ = false;
+    // The fill of a large paste still going in, if one is: compared, never used.
+    const PaneFiller *pasting_ = nullptr;
 };

@@ -22,13 +22,12 @@
 
 namespace {
 
-// The X client that owns the clipboard now, asked over the window's own connection without
-// handling any of its events.
-xcb_window_t ClipboardOwner()
+// The X client that owns the clipboard (or the selection) now, asked over the window's own
+// connection without handling any of its events.
+xcb_window_t ClipboardOwner(const char *name = "CLIPBOARD")
 {
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t *connection = x11->connection();
-    const char name[] = "CLIPBOARD";
     xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
     xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
@@ -63,6 +62,7 @@ private slots:
     void copyWinsOverAClaimMadeDuringTheConversion_data();
     void copyWinsOverAClaimMadeDuringTheConversion();
     void paneCopyReachesOtherPrograms();
+    void paneSelectionReplacesAnotherProgramsSelection();
     void pasteFromOtherProgramIsExact_data();
     void pasteFromOtherProgramIsExact();
 };
@@ -153,6 +153,38 @@ void TestX11Clipboard::paneCopyReachesOtherPrograms()
     QVERIFY2(primary == text, qPrintable(QString("the selection held %1 characters, starting %2")
                                              .arg(primary.size())
                                              .arg(primary.left(40))));
+}
+
+void TestX11Clipboard::paneSelectionReplacesAnotherProgramsSelection()
+{
+    // Another program owns X11's selection first.
+    QProcess other;
+    other.start(PALVERN_XCLIP, {"-selection", "primary", "-i", "-quiet"});
+    QVERIFY(other.waitForStarted());
+    other.write("other program's text");
+    other.closeWriteChannel();
+    QTRY_COMPARE(ReadByOtherProgram(QStringLiteral("primary")), "other program's text");
+
+    Window w;
+    w.Show();
+    const QString text = QStringLiteral("alpha\r\nbeta\rgamma\ndelta");
+    w.source()->SetText(text);
+    w.source()->setFocus();
+    // Qt's own Shift+Down, then the pane's own Shift+End: the lines as the text has them.
+    QTest::keyClick(w.source(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(w.source(), Qt::Key_Down);
+    QTest::keyClick(w.source(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(w.source(), Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(ReadByOtherProgram(QStringLiteral("primary")), "beta\rgamma");
+
+    // A middle-click after delta pastes it there.
+    QTextCursor end(w.source()->document());
+    end.movePosition(QTextCursor::End);
+    const QPoint after = w.source()->cursorRect(end).center() + QPoint(20, 0);
+    QTest::mouseClick(w.source()->viewport(), Qt::MiddleButton, {}, after);
+    QCOMPARE(w.source()->Text(), text + "beta\rgamma");
+    other.kill();
+    other.waitForFinished();
 }
 
 void TestX11Clipboard::pasteFromOtherProgramIsExact_data()

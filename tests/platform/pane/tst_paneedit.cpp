@@ -9,6 +9,7 @@
 
 #include <QClipboard>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace PaneTexts;
@@ -26,7 +27,9 @@ private slots:
     void editsTakeTheLineBreakStyle_data();
     void editsTakeTheLineBreakStyle();
     void pasteIntoAnEmptyPaneIsExact();
-    void pasteIntoTextSetsTheStyle();
+    void pasteIntoTextKeepsTheTextsStyle();
+    void enterTakesTheFirstBreakOfTheText_data();
+    void enterTakesTheFirstBreakOfTheText();
     void editsKeepEveryLineBreak_data();
     void editsKeepEveryLineBreak();
     void partsKeepTheirLineBreaks_data();
@@ -124,7 +127,7 @@ void TestPaneEdit::pasteIntoAnEmptyPaneIsExact()
     QCOMPARE(pane_->Text(), text);
 }
 
-void TestPaneEdit::pasteIntoTextSetsTheStyle()
+void TestPaneEdit::pasteIntoTextKeepsTheTextsStyle()
 {
     pane_->SetText("a\nb");
     QGuiApplication::clipboard()->setText("x\r\ny");
@@ -132,11 +135,80 @@ void TestPaneEdit::pasteIntoTextSetsTheStyle()
     pane_->paste();
     QCOMPARE(pane_->Text(), "a\nbx\r\ny");
 
-    // A pasted text without a line break keeps the style, which the last break put in set.
+    // Neither that paste nor one without a line break changes the style: the text's first
+    // break, an LF, decides.
     QGuiApplication::clipboard()->setText("z");
     pane_->paste();
     QTest::keyClick(pane_.get(), Qt::Key_Return);
-    QCOMPARE(pane_->Text(), "a\nbx\r\nyz\r\n");
+    QCOMPARE(pane_->Text(), "a\nbx\r\nyz\n");
+}
+
+void TestPaneEdit::enterTakesTheFirstBreakOfTheText_data()
+{
+    QTest::addColumn<QString>("previous"); // the text put in before, which set the style
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("at"); // where the paste goes in, -1 for the end
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("typed"); // Enter after the first line of the pasted-into text
+
+    QTest::newRow("LF pasted at the end of a CRLF text") << ""
+                                                         << "a\r\nb" << -1 << "x\ny"
+                                                         << "\r\n";
+    QTest::newRow("CRLF pasted at the end of an LF text") << ""
+                                                          << "a\nb" << -1 << "x\r\ny"
+                                                          << "\n";
+    QTest::newRow("LF pasted before the first break") << ""
+                                                      << "a\r\nb" << 0 << "x\ny"
+                                                      << "\n";
+    QTest::newRow("a lone CR first, then the pasted LF") << "q\r\nw"
+                                                         << "a\rb" << -1 << "x\ny"
+                                                         << "\n";
+    QTest::newRow("into a text without a break") << "q\r\nw"
+                                                 << "ab" << 1 << "x\ny"
+                                                 << "\n";
+    QTest::newRow("nothing with a break: the style stays") << "q\r\nw"
+                                                           << "ab" << 1 << "x"
+                                                           << "\r\n";
+    QTest::newRow("an LF paste large enough to go in stages")
+        << ""
+        << "a\r\nb" << -1 << ManyLines(200 * 1000, "\n") << "\r\n";
+    QTest::newRow("into a large CRLF text, in stages")
+        << ""
+        << "a\r\n" + ManyLines(100 * 1000) << -1 << ManyLines(100 * 1000, "\n") << "\r\n";
+    // An empty pane: the pasted text's first break, as ever.
+    QTest::newRow("into an empty pane") << "q\r\nw"
+                                        << "" << 0 << "x\ny"
+                                        << "\n";
+}
+
+void TestPaneEdit::enterTakesTheFirstBreakOfTheText()
+{
+    QFETCH(QString, previous);
+    QFETCH(QString, text);
+    QFETCH(int, at);
+    QFETCH(QString, pasted);
+    QFETCH(QString, typed);
+
+    pane_->SetText(previous);
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
+    QTextCursor cursor(pane_->document());
+    if (at < 0)
+        cursor.movePosition(QTextCursor::End);
+    else
+        cursor.setPosition(at);
+    pane_->setTextCursor(cursor);
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(pane_.get(), Qt::Key_V, Qt::ControlModifier);
+    QTRY_VERIFY(!pane_->Filling());
+    QString expected = QString(text).insert(at < 0 ? text.size() : at, pasted);
+    QCOMPARE(pane_->Text(), expected);
+
+    pane_->moveCursor(QTextCursor::Start);
+    pane_->moveCursor(QTextCursor::EndOfBlock);
+    const int line = int(expected.indexOf(QRegularExpression("[\r\n]")));
+    QTest::keyClick(pane_.get(), Qt::Key_Return);
+    QCOMPARE(pane_->Text(), expected.insert(line < 0 ? expected.size() : line, typed));
 }
 
 void TestPaneEdit::editsKeepEveryLineBreak_data()

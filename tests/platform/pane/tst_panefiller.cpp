@@ -3,6 +3,7 @@
 
 #include "platform/pane/PaneDisplayLines.h"
 #include "platform/pane/PaneEdit.h"
+#include "platform/pane/PaneText.h"
 #include "tests/platform/pane/PaneTexts.h"
 #include "tests/support/TestRegistry.h"
 
@@ -10,6 +11,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <limits>
 #include <optional>
 
 using namespace PaneTexts;
@@ -29,6 +31,10 @@ private slots:
     void largePasteIntoText_data();
     void largePasteIntoText();
     void copyBeforeTheFillEnds();
+    void largePasteIntoAnEmptyPane();
+    void progressCountsCharacters_data();
+    void progressCountsCharacters();
+    void copyOfAFillingTextShowsTheBusyCursor();
 
 private:
     std::unique_ptr<PaneEdit> pane_;
@@ -146,6 +152,8 @@ void TestPaneFiller::largePasteIntoText_data()
     QTest::newRow("at the cursor, typing meanwhile") << 3 << 3 << true << 0;
     QTest::newRow("over a selection, typing meanwhile") << 2 << 6 << true << 0;
     QTest::newRow("into a large text") << 3 << 3 << false << 100 * 1000;
+    // The removal of the selection and the paste are one edit to undo.
+    QTest::newRow("over a selection of a large text") << 2 << 6 << false << 100 * 1000;
 }
 
 void TestPaneFiller::largePasteIntoText()
@@ -177,17 +185,33 @@ void TestPaneFiller::largePasteIntoText()
     QTest::qWait(5);
     QCOMPARE(pane_->Text(), expected);
     if (typeMeanwhile) {
+        // The paste goes in whole first, with the busy cursor, then the letter.
         pane_->setTextCursor(QTextCursor(pane_->document()));
+        std::optional<Qt::CursorShape> shape;
+        const auto seen = connect(pane_->document(), &QTextDocument::contentsChanged, [&] {
+            if (!shape)
+                shape = CursorShapeNow();
+        });
         QTest::keyClick(pane_.get(), Qt::Key_Q);
-        QVERIFY(pane_->Filling());
+        disconnect(seen);
+        QCOMPARE(shape, std::optional(Qt::WaitCursor));
+        QVERIFY(!pane_->Filling());
         expected.prepend(u'q');
         QCOMPARE(pane_->Text(), expected);
     }
     QTRY_VERIFY(!pane_->Filling());
     QCOMPARE(pane_->Text(), expected);
+    // The caret after the pasted text shows.
+    if (!typeMeanwhile)
+        QVERIFY(pane_->viewport()->rect().contains(pane_->cursorRect().center()));
 
-    // Undo takes the paste back whole, with what was typed while it went in; redo puts them in
-    // again. Where that takes a while (a paste into a large text), the busy cursor shows.
+    // What was typed while the paste went in is an edit of its own: the first undo takes back
+    // that alone, the next the paste, whole; redo puts them in again.
+    if (typeMeanwhile) {
+        QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(pane_->Text(), expected.mid(1));
+    }
+    // Where undo of the paste takes a while (a paste into a large text), the busy cursor shows.
     std::optional<Qt::CursorShape> shape;
     const auto seen = connect(pane_->document(), &QTextDocument::contentsChanged, [&] {
         if (!shape)
@@ -200,6 +224,10 @@ void TestPaneFiller::largePasteIntoText()
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(pane_->Text(), before);
     QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    if (typeMeanwhile) {
+        QCOMPARE(pane_->Text(), expected.mid(1));
+        QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    }
     QCOMPARE(pane_->Text(), expected);
 }
 
@@ -219,6 +247,102 @@ void TestPaneFiller::copyBeforeTheFillEnds()
     QTest::keyClick(pane_.get(), Qt::Key_C, Qt::ControlModifier);
     QVERIFY(pane_->Filling());
     QCOMPARE(QGuiApplication::clipboard()->text(), text.left(text.indexOf("line 2 ")));
+}
+
+void TestPaneFiller::largePasteIntoAnEmptyPane()
+{
+    const QString pasted = ManyLines(700 * 1000);
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(pane_.get(), Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(pane_->Filling());
+    QTRY_VERIFY(!pane_->Filling());
+    // The caret after the pasted text, and the view with it, as after any paste.
+    QVERIFY(pane_->viewport()->rect().contains(pane_->cursorRect().center()));
+    QTest::keyClicks(pane_.get(), "z");
+    QCOMPARE(pane_->Text(), pasted + "z");
+    QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(pane_->Text(), pasted);
+}
+
+void TestPaneFiller::progressCountsCharacters_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("text");
+
+    // A surrogate pair is one character, also the text's very first one.
+    const QString face = QString::fromUtf8("\U0001F600");
+    const QString faces = face + ManyLines(300 * 1000) + (face + "\r\n").repeated(1000) + face;
+    QTest::newRow("given, a face first") << "given" << faces;
+    QTest::newRow("pasted into the empty pane, a face first") << "pasted" << faces;
+    QTest::newRow("pasted into text, a face first") << "pasted into text" << faces;
+}
+
+void TestPaneFiller::progressCountsCharacters()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+
+    const qsizetype characters = text.size() - text.count(QChar(0xd83d));
+    QList<qsizetype> counted;
+    connect(pane_.get(), &PaneEdit::FillProgressed, this,
+            [&](qsizetype, qsizetype, qsizetype count) { counted << count; });
+    if (how == "given") {
+        pane_->SetText(text);
+    } else {
+        if (how == "pasted into text")
+            pane_->SetText(ManyLines(100 * 1000));
+        QTRY_VERIFY(!pane_->Filling());
+        counted.clear();
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(pane_.get(), Qt::Key_V, Qt::ControlModifier);
+    }
+    QTRY_VERIFY(!pane_->Filling());
+    QVERIFY(!counted.isEmpty());
+    for (const qsizetype count : counted)
+        QCOMPARE(count, characters);
+}
+
+// A text that tells the cursor shape at the moment the rest of it is asked for.
+class WatchedText : public PaneText
+{
+public:
+    explicit WatchedText(QString text)
+        : text_(std::move(text))
+    {}
+
+    qsizetype MakeUpTo(qsizetype units) override
+    {
+        if (units == std::numeric_limits<qsizetype>::max() && !shape)
+            shape = CursorShapeNow();
+        return text_.size();
+    }
+    QStringView Made() const override { return text_; }
+    bool Complete() const override { return true; }
+    qsizetype SizeHint() const override { return text_.size(); }
+    qsizetype Characters() override { return text_.size(); }
+
+    std::optional<Qt::CursorShape> shape;
+
+protected:
+    QString WholeMade() override { return text_; }
+
+private:
+    const QString text_;
+};
+
+void TestPaneFiller::copyOfAFillingTextShowsTheBusyCursor()
+{
+    // Select All and copy while the text fills: the copy takes it whole, under the busy cursor.
+    const QString text = ManyLines(800 * 1000);
+    auto watched = std::make_shared<WatchedText>(text);
+    pane_->SetText(watched);
+    QVERIFY(pane_->Filling());
+    QTest::keyClick(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pane_.get(), Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(pane_->Filling());
+    QCOMPARE(watched->shape, std::optional(Qt::WaitCursor));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
 }
 
 PALVERN_REGISTER_TEST(TestPaneFiller)

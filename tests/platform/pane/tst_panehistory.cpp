@@ -5,6 +5,7 @@
 #include "tests/platform/pane/PaneTexts.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -54,6 +55,9 @@ private slots:
     void undoWhileATextFills();
     void contextMenuUndoesAndRedoes();
     void undoRightAfterTheEditShowsTheBusyCursor();
+    void undoOnceTheLayoutsAreMadeShowsNoBusyCursor();
+    void undoAndRedoKeepTheSelectionsDirection();
+    void aTextPastTheHistorysLimitStaysForUndo();
 
 private:
     std::unique_ptr<PaneEdit> pane_;
@@ -258,6 +262,77 @@ void TestPaneHistory::undoRightAfterTheEditShowsTheBusyCursor()
     QCOMPARE(shape, std::optional(Qt::WaitCursor));
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(pane_->Text(), text);
+}
+
+void TestPaneHistory::undoOnceTheLayoutsAreMadeShowsNoBusyCursor()
+{
+    // The same text, taken back once the event loop has had all the time it wants: the layouts
+    // are made and the switch is quick, so no busy cursor flickers.
+    const QString text = ManyLines(2 * 1024 * 1024);
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
+    Key(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+    Key(pane_.get(), Qt::Key_Delete);
+    QAbstractEventDispatcher *dispatcher = QCoreApplication::eventDispatcher();
+    while (dispatcher->processEvents(QEventLoop::AllEvents)) {
+    }
+    std::optional<Qt::CursorShape> shape;
+    const auto seen = connect(pane_.get(), &QPlainTextEdit::cursorPositionChanged, [&] {
+        if (!shape)
+            shape = CursorShapeNow();
+    });
+    Undo(pane_.get());
+    disconnect(seen);
+    QCOMPARE(shape, std::optional(Qt::ArrowCursor));
+    QCOMPARE(pane_->Text(), text);
+}
+
+void TestPaneHistory::undoAndRedoKeepTheSelectionsDirection()
+{
+    // Selected from the end back to the fifth character, and deleted: a version of its own.
+    const QString text = LargeText();
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
+    const int end = pane_->document()->characterCount() - 1;
+    QTextCursor cursor(pane_->document());
+    cursor.setPosition(end);
+    cursor.setPosition(5, QTextCursor::KeepAnchor);
+    pane_->setTextCursor(cursor);
+    Key(pane_.get(), Qt::Key_Delete);
+    const QString left = text.left(IndexAt(text, 5));
+    QCOMPARE(pane_->Text(), left);
+    // In what is left, a selection made backwards too.
+    cursor = QTextCursor(pane_->document());
+    cursor.setPosition(4);
+    cursor.setPosition(1, QTextCursor::KeepAnchor);
+    pane_->setTextCursor(cursor);
+
+    // Each version shows its selection as the user left it: Shift+Left grows it at its start.
+    Undo(pane_.get());
+    QCOMPARE(pane_->Text(), text);
+    QCOMPARE(pane_->textCursor().anchor(), end);
+    QCOMPARE(pane_->textCursor().position(), 5);
+    Redo(pane_.get());
+    QCOMPARE(pane_->Text(), left);
+    Key(pane_.get(), Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(pane_->textCursor().anchor(), 4);
+    QCOMPARE(pane_->textCursor().position(), 0);
+}
+
+void TestPaneHistory::aTextPastTheHistorysLimitStaysForUndo()
+{
+    // More characters than the earlier versions hold between them (64 Mi), in long lines:
+    // the last version before the edit stays all the same.
+    const QString text = (LongLine(1000) + "\n").repeated(67 * 1024);
+    pane_->SetText(text);
+    QTRY_VERIFY_WITH_TIMEOUT(!pane_->Filling(), 120 * 1000);
+    Key(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+    Key(pane_.get(), Qt::Key_Delete);
+    QCOMPARE(pane_->Text(), QString());
+    Undo(pane_.get());
+    QVERIFY(pane_->Text() == text);
+    Redo(pane_.get());
+    QCOMPARE(pane_->Text(), QString());
 }
 
 PALVERN_REGISTER_TEST(TestPaneHistory)
