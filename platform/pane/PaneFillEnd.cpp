@@ -24,10 +24,13 @@ PaneFillEnd::PaneFillEnd(QPlainTextEdit &pane, PaneContent &content)
             bar->setValue(bar->maximum());
         }
     });
-    // Its menu's Bottom, or Ctrl+End on it: the range grows first, then the bar goes to its end.
-    connect(bar, &QScrollBar::actionTriggered, this, [this](int action) {
-        if (action == QAbstractSlider::SliderToMaximum && FillsAtTheEnd())
+    // Its menu's Bottom, or End on it: the bar goes to the end of the whole text. The action has
+    // moved the slider already, to where the fill stood; its value follows the slider's position.
+    connect(bar, &QScrollBar::actionTriggered, this, [this, bar](int action) {
+        if (action == QAbstractSlider::SliderToMaximum && FillsAtTheEnd()) {
             Finish();
+            bar->setSliderPosition(bar->maximum());
+        }
     });
 }
 

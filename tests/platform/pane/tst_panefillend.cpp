@@ -164,6 +164,13 @@ void TestPaneFillEnd::scrollBarDraggedToItsEnd()
     QTest::mouseRelease(bar, Qt::LeftButton, {},
                         Control(*bar, QStyle::SC_ScrollBarGroove).center());
     QVERIFY(pane_->Filling());
+
+    // Sent to its bottom by a key on it (as its menu's Bottom does): the end of the text too.
+    QTest::keyClick(bar, Qt::Key_End);
+    QVERIFY(!pane_->Filling());
+    QCOMPARE(bar->value(), bar->maximum());
+    QTRY_VERIFY(pane_->cursorForPosition(pane_->viewport()->rect().bottomLeft()).block() ==
+                pane_->document()->lastBlock());
 }
 
 void TestPaneFillEnd::aPasteInsideTheTextLeavesTheEndAlone()
