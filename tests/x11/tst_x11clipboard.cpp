@@ -189,22 +189,25 @@ void TestX11Clipboard::paneSelectionReplacesAnotherProgramsSelection()
 
 void TestX11Clipboard::pasteFromOtherProgramIsExact_data()
 {
+    QTest::addColumn<QString>("selection");
     QTest::addColumn<QString>("target");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
 
+    const QString clipboard = QStringLiteral("clipboard");
     const QChar bom(0xFEFF);
     const QChar nul(0);
     for (const QString target : {"UTF8_STRING", "text/plain;charset=utf-8"}) {
         const QByteArray name = target.toLatin1();
-        QTest::newRow(name + ": leading byte order mark") << target
+        QTest::newRow(name + ": leading byte order mark") << clipboard << target
                                                           << QByteArray("\xEF\xBB\xBF"
                                                                         "abc")
                                                           << bom + QStringLiteral("abc");
         QTest::newRow(name + ": NULs, the last at the end")
-            << target << QByteArray("a\0b\r\nc\0", 7) << QStringLiteral("a") + nul + "b\r\nc" + nul;
+            << clipboard << target << QByteArray("a\0b\r\nc\0", 7)
+            << QStringLiteral("a") + nul + "b\r\nc" + nul;
         QTest::newRow(name + ": mark, breaks of every kind, two NULs")
-            << target
+            << clipboard << target
             << QByteArray("\xEF\xBB\xBF"
                           "a\r\nb\rc\n\xE2\x80\xA8"
                           "d\0\0",
@@ -216,12 +219,20 @@ void TestX11Clipboard::pasteFromOtherProgramIsExact_data()
     const QByteArray lines =
         QByteArray("<a href=\"x\">&amp; caf\xC3\xA9</a>\r\n").repeated(800 * 1000);
     QTest::newRow("UTF8_STRING: 21 MB in pieces")
-        << QStringLiteral("UTF8_STRING") << "\xEF\xBB\xBF" + lines + '\0'
+        << clipboard << QStringLiteral("UTF8_STRING") << "\xEF\xBB\xBF" + lines + '\0'
         << bom + QString::fromUtf8(lines) + nul;
+    // X11's selection, pasted with a middle-click after the last character.
+    QTest::newRow("selection: mark and a trailing NUL")
+        << QStringLiteral("primary") << QStringLiteral("UTF8_STRING")
+        << QByteArray("\xEF\xBB\xBF"
+                      "a\r\nb\0",
+                      8)
+        << bom + QStringLiteral("a\r\nb") + nul;
 }
 
 void TestX11Clipboard::pasteFromOtherProgramIsExact()
 {
+    QFETCH(QString, selection);
     QFETCH(QString, target);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
@@ -229,22 +240,33 @@ void TestX11Clipboard::pasteFromOtherProgramIsExact()
     Window w;
     w.Show();
     w.source()->SetText(QStringLiteral("<>"));
-    const xcb_window_t before = ClipboardOwner();
+    const bool primary = selection == QLatin1String("primary");
+    const char *name = primary ? "PRIMARY" : "CLIPBOARD";
+    const xcb_window_t before = ClipboardOwner(name);
     QProcess other;
-    other.start(PALVERN_XCLIP, {"-selection", "clipboard", "-t", target, "-i", "-quiet"});
+    other.start(PALVERN_XCLIP, {"-selection", selection, "-t", target, "-i", "-quiet"});
     QVERIFY(other.waitForStarted());
     other.write(bytes);
     other.waitForBytesWritten();
     other.closeWriteChannel();
-    QTRY_VERIFY(ClipboardOwner() != before);
+    QTRY_VERIFY(ClipboardOwner(name) != before);
 
-    // The user pastes between the two characters.
     w.source()->setFocus();
-    QTest::keyClick(w.source(), Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClick(w.source(), Qt::Key_Left);
-    QTest::keyClick(w.source(), Qt::Key_V, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.source()->Filling(), 60000);
-    QVERIFY(w.source()->Text() == "<" + text + ">");
+    if (primary) {
+        // A middle-click after the last character.
+        QTextCursor end(w.source()->document());
+        end.movePosition(QTextCursor::End);
+        const QPoint after = w.source()->cursorRect(end).center() + QPoint(20, 0);
+        QTest::mouseClick(w.source()->viewport(), Qt::MiddleButton, {}, after);
+        QVERIFY(w.source()->Text() == "<>" + text);
+    } else {
+        // Ctrl+V between the two characters.
+        QTest::keyClick(w.source(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(w.source(), Qt::Key_Left);
+        QTest::keyClick(w.source(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.source()->Filling(), 60000);
+        QVERIFY(w.source()->Text() == "<" + text + ">");
+    }
     other.kill();
     other.waitForFinished();
 }
