@@ -13,12 +13,19 @@
 //                                               -escaped, of the text Escape makes of it
 //   x11-paste                                   Ctrl+V of what another program holds on the
 //                                               clipboard, then Escape
+//   fill-ratio-markup-10mb, fill-ratio-xml-10mb
+//                                               Escape's staged fill of the output pane against
+//                                               a blocking setPlainText of the same result, in
+//                                               one process, five rounds interleaved
 //   and the user's actions on large panes (bench/PaneActions.h)
+// With --serve pane|bare: the window, or a bare QPlainTextEdit, for bench/x11-actions to drive
+// (bench/WindowServe.h).
 // --write-text-10mb FILE writes the 10 MB text (UTF-8) for that other program.
 // Sizes are those of the UTF-16 text (5 MB is 2.5 million code units).
 
 #include "bench/PaneActions.h"
 #include "bench/PaneWatch.h"
+#include "bench/WindowServe.h"
 #include "conversion/EntitySubstitution.h"
 #include "platform/Application.h"
 #include "platform/pane/PaneEdit.h"
@@ -182,8 +189,67 @@ QString ScenarioText(QByteArray name)
     return XmlLikeText(10 * MB);
 }
 
+// Lines of markup as a user pastes them, a few characters beyond ASCII among them.
+QString MarkupLines(qsizetype units)
+{
+    QString text;
+    text.reserve(units + 64);
+    for (int n = 0; text.size() < units; ++n)
+        text += QStringLiteral("<a href=\"x%1\">&amp; %1 'q' \"z\" caf\u00e9</a>\n").arg(n);
+    return text;
+}
+
+// Escape's staged fill of the output pane against one blocking setPlainText of the same result
+// into a bare QPlainTextEdit of the pane's size, in this one process, rounds interleaved: the
+// time from the action to the last character in the document, and the longest stall.
+int RunFillRatio(const QByteArray &name)
+{
+    const bool markup = name == "fill-ratio-markup-10mb";
+    if (!markup && name != "fill-ratio-xml-10mb")
+        return 2;
+    const QString text = markup ? MarkupLines(10 * MB) : XmlLikeText(10 * MB);
+    const QString escaped = QString::fromStdU16String(EscapeString(text.toStdU16String()));
+    Window w;
+    w.source->SetText(text);
+    WaitUntilFilled(w.source);
+    QPlainTextEdit bare;
+    bare.setPlainText(escaped);
+    const int expectedBlocks = bare.document()->blockCount();
+    bare.setLineWrapMode(QPlainTextEdit::NoWrap);
+    bare.resize(w.output->size());
+    bare.show();
+    QCoreApplication::processEvents();
+    std::vector<double> ratios;
+    double paneStall = 0;
+    double bareStall = 0;
+    for (int round = 0; round < 5; ++round) {
+        bare.clear();
+        w.output->SetText(QString());
+        QCoreApplication::processEvents();
+        Watch staged(w.output);
+        // Done when the output pane no longer fills and holds the whole result.
+        staged.Run([&] { w.window.Escape(); },
+                   [&] { return w.output->document()->blockCount() == expectedBlocks; });
+        Watch blocking(&bare);
+        blocking.Run([&] { bare.setPlainText(escaped); });
+        ratios.push_back(staged.filled / blocking.filled);
+        paneStall = std::max(paneStall, staged.longestStall);
+        bareStall = std::max(bareStall, blocking.longestStall);
+        std::printf("# round %d: staged %.3f s, blocking %.3f s\n", round, staged.filled,
+                    blocking.filled);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("scenario=%s ratio=%.2f min=%.2f max=%.2f stall=%.3f bare-stall=%.3f\n",
+                name.constData(), ratios[ratios.size() / 2], ratios.front(), ratios.back(),
+                paneStall, bareStall);
+    std::fflush(stdout);
+    return 0;
+}
+
 int RunScenario(const QByteArray &name)
 {
+    if (name.startsWith("fill-ratio-"))
+        return RunFillRatio(name);
     if (const int status = RunPaneAction(name); status != 2)
         return status;
     if (name.startsWith("bare-")) {
@@ -262,6 +328,8 @@ int main(int argc, char **argv)
     Application application(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--scenario")
         return RunScenario(argv[2]);
+    if (argc == 3 && QByteArray(argv[1]) == "--serve")
+        return ServeWindow(argv[2]);
     if (argc == 3 && QByteArray(argv[1]) == "--write-text-10mb") {
         // The text the x11-paste scenario finds on the clipboard, for another program to hold.
         QFile file(QString::fromLocal8Bit(argv[2]));

@@ -1,5 +1,7 @@
 #include "platform/desktop/Clipboard.h"
 
+#include "platform/desktop/PastedText.h"
+
 #ifdef PALVERN_HAVE_X11
 #include "X11EventTime.h"
 #endif
@@ -47,9 +49,7 @@ constexpr unsigned long kCopyPauseMs = 100;
 QString SystemClipboard::Text() const
 {
     const QMimeData *data = DesktopClipboard().mimeData(QClipboard::Clipboard);
-    if (!data || !data->hasText())
-        return {};
-    return data->text();
+    return data ? PastedText(*data) : QString();
 }
 
 void SystemClipboard::SetText(const QString &text)

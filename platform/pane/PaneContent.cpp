@@ -72,9 +72,18 @@ void PaneContent::KeepReadersOf(const QTextDocument *document) const
         return reader && reader->Reading() == document;
     };
     const BusyCursor busy(std::any_of(readers_.begin(), readers_.end(), reads));
-    for (const QPointer<PaneReader> &reader : readers_)
-        if (reads(reader))
+    // Readers of the same part (X11's selection and the clipboard after Select All and a copy,
+    // say) read it once and share the text.
+    std::vector<const PaneReader *> done;
+    for (const QPointer<PaneReader> &reader : readers_) {
+        if (!reads(reader))
+            continue;
+        if (std::none_of(done.begin(), done.end(),
+                         [&](const PaneReader *whole) { return reader->ShareFrom(*whole); })) {
             reader->Keep();
+            done.push_back(reader);
+        }
+    }
 }
 
 PaneFiller &PaneContent::Filler() const

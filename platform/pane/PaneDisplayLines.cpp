@@ -18,6 +18,12 @@ constexpr int BreakProperty = QTextFormat::UserProperty + 0x1c0;
 // From this length on, a read copies the document's whole text once instead of each block's.
 constexpr int WholeReadLength = 64 * 1024;
 
+// Whether the document's blocks are laid out without wrapping, one line on screen each.
+bool Unwrapped(const QTextCursor &cursor)
+{
+    return cursor.document()->defaultTextOption().wrapMode() == QTextOption::NoWrap;
+}
+
 QStringView BreakText(Break lineBreak, QStringView styleBreak)
 {
     switch (lineBreak) {
@@ -178,9 +184,20 @@ bool MoveOver(QTextCursor &cursor, const QKeyEvent &event)
         event.matches(QKeySequence::SelectEndOfLine)) {
         const auto how = mode(QKeySequence::SelectEndOfLine);
         cursor.movePosition(QTextCursor::EndOfLine, how);
-        while (cursor.atBlockEnd() && Continues(cursor.block().next())) {
-            cursor.movePosition(QTextCursor::NextBlock, how);
-            cursor.movePosition(QTextCursor::EndOfLine, how);
+        if (!Unwrapped(cursor)) {
+            while (cursor.atBlockEnd() && Continues(cursor.block().next())) {
+                cursor.movePosition(QTextCursor::NextBlock, how);
+                cursor.movePosition(QTextCursor::EndOfLine, how);
+            }
+            return true;
+        }
+        // Each display line is one line on screen: the end of the last is found without laying
+        // out those between (a movement by line would lay out every one of them).
+        if (cursor.atBlockEnd() && Continues(cursor.block().next())) {
+            QTextBlock last = cursor.block().next();
+            while (Continues(last.next()))
+                last = last.next();
+            cursor.setPosition(last.position() + last.length() - 1, how);
         }
         return true;
     }
@@ -188,10 +205,19 @@ bool MoveOver(QTextCursor &cursor, const QKeyEvent &event)
         event.matches(QKeySequence::SelectStartOfLine)) {
         const auto how = mode(QKeySequence::SelectStartOfLine);
         cursor.movePosition(QTextCursor::StartOfLine, how);
-        while (cursor.atBlockStart() && Continues(cursor.block())) {
-            cursor.movePosition(QTextCursor::PreviousBlock, how);
-            cursor.movePosition(QTextCursor::EndOfBlock, how);
-            cursor.movePosition(QTextCursor::StartOfLine, how);
+        if (!Unwrapped(cursor)) {
+            while (cursor.atBlockStart() && Continues(cursor.block())) {
+                cursor.movePosition(QTextCursor::PreviousBlock, how);
+                cursor.movePosition(QTextCursor::EndOfBlock, how);
+                cursor.movePosition(QTextCursor::StartOfLine, how);
+            }
+            return true;
+        }
+        if (cursor.atBlockStart() && Continues(cursor.block())) {
+            QTextBlock first = cursor.block().previous();
+            while (Continues(first))
+                first = first.previous();
+            cursor.setPosition(first.position(), how);
         }
         return true;
     }

@@ -12,6 +12,7 @@
 #include "PaneTypingKeys.h"
 #include "PaneUndo.h"
 #include "PaneWholeText.h"
+#include "platform/desktop/PastedText.h"
 #include "platform/pane/PaneReader.h"
 #include "platform/pane/PaneText.h"
 #include "platform/widgets/BusyCursor.h"
@@ -182,7 +183,7 @@ QMimeData *PaneEdit::createMimeDataFromSelection() const
 
 void PaneEdit::insertFromMimeData(const QMimeData *source)
 {
-    if (!source || !source->hasText()) {
+    if (!source) {
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
@@ -190,10 +191,13 @@ void PaneEdit::insertFromMimeData(const QMimeData *source)
     {
         // Text from another program arrives here, in one blocking transfer.
         const BusyCursor busy;
-        text = source->text();
+        text = PastedText(*source);
     }
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        if (!source->hasText())
+            QPlainTextEdit::insertFromMimeData(source);
         return;
+    }
     const bool replacesEverything = content_->SelectsEverything();
     // The style of the text as the user sees it: the first line break of the whole text.
     content_->NotePastedLineBreakStyle(text,

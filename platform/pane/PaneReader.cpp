@@ -18,6 +18,7 @@ constexpr qint64 TurnNanoseconds = 4 * 1000 * 1000;
 
 PaneReader::PaneReader(const QTextDocument *document, int from, int to, QString styleBreak)
     : document_(document)
+    , from_(from)
     , at_(from)
     , to_(to)
     , styleBreak_(std::move(styleBreak))
@@ -30,7 +31,8 @@ PaneReader::PaneReader(const QTextDocument *document, int from, int to, QString 
 }
 
 PaneReader::PaneReader(QString text)
-    : at_(0)
+    : from_(0)
+    , at_(0)
     , to_(0)
     , text_(std::move(text))
 {}
@@ -51,6 +53,17 @@ void PaneReader::Keep()
         text_ += PaneDisplayLines::Read(*document_, at_, End(), styleBreak_);
     at_ = to_;
     reader_.stop();
+}
+
+bool PaneReader::ShareFrom(const PaneReader &done)
+{
+    if (!Reading() || done.Reading() || done.document_ != document_ || done.from_ != from_ ||
+        done.to_ != to_ || done.styleBreak_ != styleBreak_)
+        return false;
+    text_ = done.text_;
+    at_ = to_;
+    reader_.stop();
+    return true;
 }
 
 const QString &PaneReader::Whole()

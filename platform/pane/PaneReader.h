@@ -29,6 +29,9 @@ public:
     void ReadUpTo(qsizetype units);
     // Reads the rest now.
     void Keep();
+    // Whether this reads the same part of the same document as done, and takes done's text as
+    // its own then: done has read it whole (Keep), and the two share it.
+    bool ShareFrom(const PaneReader &done);
     // The text, read whole now if it is not yet.
     const QString &Whole();
     // The final length, or an estimate while it is not read whole.
@@ -39,6 +42,7 @@ private:
     int End() const;
 
     QPointer<const QTextDocument> document_;
+    const int from_;
     int at_; // what is read goes up to here
     int to_;
     const QString styleBreak_;

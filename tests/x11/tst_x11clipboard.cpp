@@ -63,6 +63,8 @@ private slots:
     void copyWinsOverAClaimMadeDuringTheConversion();
     void paneCopyReachesOtherPrograms();
     void paneSelectionReplacesAnotherProgramsSelection();
+    void pasteFromOtherProgramIsExact_data();
+    void pasteFromOtherProgramIsExact();
 };
 
 void TestX11Clipboard::copyWinsOverAClaimMadeDuringTheConversion_data()
@@ -181,6 +183,90 @@ void TestX11Clipboard::paneSelectionReplacesAnotherProgramsSelection()
     const QPoint after = w.source()->cursorRect(end).center() + QPoint(20, 0);
     QTest::mouseClick(w.source()->viewport(), Qt::MiddleButton, {}, after);
     QCOMPARE(w.source()->Text(), text + "beta\rgamma");
+    other.kill();
+    other.waitForFinished();
+}
+
+void TestX11Clipboard::pasteFromOtherProgramIsExact_data()
+{
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    const QString clipboard = QStringLiteral("clipboard");
+    const QChar bom(0xFEFF);
+    const QChar nul(0);
+    for (const QString target : {"UTF8_STRING", "text/plain;charset=utf-8"}) {
+        const QByteArray name = target.toLatin1();
+        QTest::newRow(name + ": leading byte order mark") << clipboard << target
+                                                          << QByteArray("\xEF\xBB\xBF"
+                                                                        "abc")
+                                                          << bom + QStringLiteral("abc");
+        QTest::newRow(name + ": NULs, the last at the end")
+            << clipboard << target << QByteArray("a\0b\r\nc\0", 7)
+            << QStringLiteral("a") + nul + "b\r\nc" + nul;
+        QTest::newRow(name + ": mark, breaks of every kind, two NULs")
+            << clipboard << target
+            << QByteArray("\xEF\xBB\xBF"
+                          "a\r\nb\rc\n\xE2\x80\xA8"
+                          "d\0\0",
+                          16)
+            << bom + QStringLiteral("a\r\nb\rc\n") + QChar(0x2028) + "d" + nul + nul;
+    }
+    // Larger than one request can carry: the owner sends it in pieces (INCR), which come in
+    // while the window goes on, and it fills the pane in stages.
+    const QByteArray lines =
+        QByteArray("<a href=\"x\">&amp; caf\xC3\xA9</a>\r\n").repeated(800 * 1000);
+    QTest::newRow("UTF8_STRING: 21 MB in pieces")
+        << clipboard << QStringLiteral("UTF8_STRING") << "\xEF\xBB\xBF" + lines + '\0'
+        << bom + QString::fromUtf8(lines) + nul;
+    // X11's selection, pasted with a middle-click after the last character.
+    QTest::newRow("selection: mark and a trailing NUL")
+        << QStringLiteral("primary") << QStringLiteral("UTF8_STRING")
+        << QByteArray("\xEF\xBB\xBF"
+                      "a\r\nb\0",
+                      8)
+        << bom + QStringLiteral("a\r\nb") + nul;
+}
+
+void TestX11Clipboard::pasteFromOtherProgramIsExact()
+{
+    QFETCH(QString, selection);
+    QFETCH(QString, target);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+
+    Window w;
+    w.Show();
+    w.source()->SetText(QStringLiteral("<>"));
+    const bool primary = selection == QLatin1String("primary");
+    const char *name = primary ? "PRIMARY" : "CLIPBOARD";
+    const xcb_window_t before = ClipboardOwner(name);
+    QProcess other;
+    other.start(PALVERN_XCLIP, {"-selection", selection, "-t", target, "-i", "-quiet"});
+    QVERIFY(other.waitForStarted());
+    other.write(bytes);
+    other.waitForBytesWritten();
+    other.closeWriteChannel();
+    QTRY_VERIFY(ClipboardOwner(name) != before);
+
+    w.source()->setFocus();
+    if (primary) {
+        // A middle-click after the last character.
+        QTextCursor end(w.source()->document());
+        end.movePosition(QTextCursor::End);
+        const QPoint after = w.source()->cursorRect(end).center() + QPoint(20, 0);
+        QTest::mouseClick(w.source()->viewport(), Qt::MiddleButton, {}, after);
+        QVERIFY(w.source()->Text() == "<>" + text);
+    } else {
+        // Ctrl+V between the two characters.
+        QTest::keyClick(w.source(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(w.source(), Qt::Key_Left);
+        QTest::keyClick(w.source(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.source()->Filling(), 60000);
+        QVERIFY(w.source()->Text() == "<" + text + ">");
+    }
     other.kill();
     other.waitForFinished();
 }

@@ -26,6 +26,8 @@ private slots:
     void copyKeepsItsText();
     void partReadsBackExactly_data();
     void partReadsBackExactly();
+    void readersOfOnePartShareIt_data();
+    void readersOfOnePartShareIt();
 
 private:
     std::unique_ptr<PaneEdit> pane_;
@@ -106,6 +108,42 @@ void TestPaneCopy::copyKeepsItsText()
         QCOMPARE(pane_->Text(), expected);
     }
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+}
+
+void TestPaneCopy::readersOfOnePartShareIt_data()
+{
+    QTest::addColumn<bool>("readPartly"); // one of them has read a part of it first
+
+    QTest::newRow("none read yet") << false;
+    QTest::newRow("one read partly") << true;
+}
+
+void TestPaneCopy::readersOfOnePartShareIt()
+{
+    QFETCH(bool, readPartly);
+
+    // Two readers of the whole edited text and a copy of all of it but its last unit: an edit
+    // has each take its own part as it was.
+    const QString text =
+        MixedBreaks() + "\n" + LongLine(5000) + "\r\n" + ManyLines(600 * 1000) + "end";
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
+    QTest::keyClick(pane_.get(), Qt::Key_P);
+    const QString whole = "p" + text;
+    const std::unique_ptr<PaneReader> first = pane_->ReadText();
+    const std::unique_ptr<PaneReader> second = pane_->ReadText();
+    if (readPartly)
+        second->ReadUpTo(1000);
+    QTest::keyClick(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pane_.get(), Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(pane_.get(), Qt::Key_C, Qt::ControlModifier);
+    pane_->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(pane_.get(), "q");
+    QVERIFY(!first->Reading() && !second->Reading());
+    QVERIFY(first->Whole() == whole);
+    QVERIFY(second->Whole() == whole);
+    QVERIFY(QGuiApplication::clipboard()->text() == whole.chopped(1));
+    QVERIFY(pane_->Text() == "q" + whole);
 }
 
 void TestPaneCopy::partReadsBackExactly_data()
