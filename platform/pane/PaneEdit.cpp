@@ -1,5 +1,6 @@
 #include "platform/pane/PaneEdit.h"
 
+#include "PaneAccessibility.h"
 #include "PaneContent.h"
 #include "PaneCopy.h"
 #include "PaneDisplayLines.h"
@@ -25,6 +26,7 @@ PaneEdit::PaneEdit(QWidget *parent)
     , content_(std::make_unique<PaneContent>(*this, *history_))
     , undo_(std::make_unique<PaneUndo>(*this, *history_, *content_))
 {
+    InstallPaneAccessibility();
     // Keep the selection as visible when the focus is elsewhere as when it is here.
     QPalette colours = palette();
     for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})

@@ -387,8 +387,8 @@ void TestTranslations::startup_data()
     QTest::newRow("ar_EG") << "ar_EG.UTF-8"
                            << ""
                            << "ar"
-                           << QStringList{"direction=rtl", "btnEscape=&ترميز",
-                                          "frameDest=النص الناتج:", "Help1=م&ساعدة"};
+                           << QStringList{"direction=rtl", "btnEscape=ترميز (&E)",
+                                          "frameDest=النص الناتج:", "Help1=مساعدة (&H)"};
     QTest::newRow("LANGUAGE=sv:fr:de before LANG=de_DE")
         << "de_DE.UTF-8"
         << "sv:fr:de"
