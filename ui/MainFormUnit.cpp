@@ -1,5 +1,6 @@
 #include "ui/MainFormUnit.h"
 
+#include "MenuBarKeys.h"
 #include "platform/Application.h"
 #include "platform/desktop/Clipboard.h"
 #include "platform/pane/PaneEdit.h"
@@ -55,6 +56,20 @@ void WidenToFit(QMainWindow *window, QWidget *changed, int gap)
     window->setMinimumWidth(needed);
 }
 
+// The button's description and tooltip name its keys as the user's keyboard shows them: Alt
+// with its letter runs it, Alt+Shift with the same letter opens its drop-down.
+void DescribeKeys(ArrowButton *button)
+{
+    const QString run = QKeySequence::mnemonic(button->text()).toString(QKeySequence::NativeText);
+    const QString open = button->DropDownKey().toString(QKeySequence::NativeText);
+    button->setAccessibleDescription(
+        button->accessibleDescription() + QLatin1Char(' ') +
+        QCoreApplication::translate("TFrmMain", "%1 opens the drop-down menu.").arg(open));
+    button->setToolTip(
+        QCoreApplication::translate("TFrmMain", "%1 runs the button, %2 opens its drop-down menu.")
+            .arg(run, open));
+}
+
 } // namespace
 
 TFrmMain::TFrmMain(std::unique_ptr<Clipboard> clipboard, QWidget *parent)
@@ -75,15 +90,18 @@ TFrmMain::TFrmMain(std::unique_ptr<Clipboard> clipboard, QWidget *parent)
     ui->btnUnescape->setMenu(pmUnescape);
     FitCaptions(ui->btnEscape, pmEscape);
     FitCaptions(ui->btnUnescape, pmUnescape);
+    DescribeKeys(ui->btnEscape);
+    DescribeKeys(ui->btnUnescape);
     WidenToFit(this, ui->Panel2, ui->labelGap->sizeHint().width());
 
     // F10 opens the menu bar's first menu, as on other desktops; Esc closes it and gives the
     // keyboard back to the pane it came from.
+    auto *menuBarKeys = new MenuBarKeys(ui->MainMenu1, this);
     auto *menuKey = new QAction(this);
     menuKey->setShortcut(Qt::Key_F10);
     menuKey->setShortcutContext(Qt::WindowShortcut);
     addAction(menuKey);
-    connect(menuKey, &QAction::triggered, this, &TFrmMain::OpenMenuBar);
+    connect(menuKey, &QAction::triggered, menuBarKeys, &MenuBarKeys::OpenFirstMenu);
 
     // The source pane keeps its height when the window grows; the output pane takes the rest.
     ui->Splitter1->setStretchFactor(0, 0);
@@ -256,13 +274,6 @@ void TFrmMain::lbUrlClick()
 void TFrmMain::OnlineManual1Click()
 {
     OpenUrl(resources_->GetString(ProductText::OnlineManual), false);
-}
-
-void TFrmMain::OpenMenuBar()
-{
-    const QList<QAction *> menus = ui->MainMenu1->actions();
-    if (!menus.isEmpty())
-        ui->MainMenu1->setActiveAction(menus.first());
 }
 
 void TFrmMain::ConvertSource(StagedConversion::Direction direction)

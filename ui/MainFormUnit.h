@@ -71,7 +71,6 @@ private:
     void FitToFont();
 
     void ConnectHandlers();
-    void OpenMenuBar();
     void PickAction(ArrowButton *button, Action &current, const QString &caption, Action action);
     void Run(Action action);
     void ConvertSource(StagedConversion::Direction direction);
