@@ -2,13 +2,16 @@
 // the accelerators hold: all captions of one action button underline the same letter, so that
 // Alt with it runs the button's current action whatever was picked; the two buttons' letters
 // differ from each other and from the menu bar's; each menu level's entries differ; "&&" shows
-// one ampersand. The buttons, the conversion and the clipboard work alike in every language,
+// one ampersand. Every accessible name and description is in the language, and no name is said
+// twice on the way in to a control. The buttons, the conversion and the clipboard work alike in
+// every language,
 // Arabic turns the window around, and start-up picks the language from the environment.
 
 #include "tests/l10n/WindowTexts.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/Translations.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -147,6 +150,29 @@ const QStringList kEnglishTexts = {
     "contextMenu=&Undo\tCtrl+Z",
 };
 
+// A node of the accessibility tree as a screen reader meets it: its name, its description, and
+// the names of the nodes it is reached through.
+struct SpokenNode
+{
+    QAccessibleInterface *node;
+    QStringList path;
+};
+
+void CollectSpoken(QAccessibleInterface *node, QStringList path, QList<SpokenNode> &nodes)
+{
+    nodes << SpokenNode{node, path};
+    path << node->text(QAccessible::Name);
+    for (int i = 0; i < node->childCount(); ++i)
+        if (QAccessibleInterface *child = node->child(i))
+            CollectSpoken(child, path, nodes);
+}
+
+bool IsMenu(QAccessible::Role role)
+{
+    return role == QAccessible::MenuItem || role == QAccessible::PopupMenu ||
+           role == QAccessible::ButtonMenu || role == QAccessible::MenuBar;
+}
+
 } // namespace
 
 class TestTranslations : public QObject
@@ -158,6 +184,8 @@ private slots:
     void everyTranslationIsCompleteAndBuilt();
     void accelerators_data();
     void accelerators();
+    void accessibleTextsAreTranslated_data();
+    void accessibleTextsAreTranslated();
     void buttonsWorkInEveryLanguage_data();
     void buttonsWorkInEveryLanguage();
     void startup_data();
@@ -280,6 +308,75 @@ void TestTranslations::accelerators()
             QCOMPARE(QAction(caption).iconText(), ShownText(caption));
         }
     }
+}
+
+void TestTranslations::accessibleTextsAreTranslated_data()
+{
+    accelerators_data();
+}
+
+void TestTranslations::accessibleTextsAreTranslated()
+{
+    QFETCH(QString, language);
+
+    // What English says, to compare with.
+    Install(QString());
+    QSet<QString> english;
+    {
+        Window w;
+        w.Show();
+        for (QWidget *root :
+             {static_cast<QWidget *>(&w.window), static_cast<QWidget *>(&w.aboutBox)}) {
+            QList<SpokenNode> nodes;
+            CollectSpoken(QAccessible::queryAccessibleInterface(root), {}, nodes);
+            for (const SpokenNode &spoken : nodes)
+                english << spoken.node->text(QAccessible::Name)
+                        << spoken.node->text(QAccessible::Description);
+        }
+    }
+    english.remove(QString());
+
+    Install(language);
+    Window w;
+    w.Show();
+    w.aboutBox.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.aboutBox));
+    // The product's own texts stay as the settings give them.
+    const QStringList product = {
+        PALVERN_TEST_PRODUCT_NAME, PALVERN_TEST_PRODUCT_NAME "  " PALVERN_TEST_VERSION,
+        PALVERN_TEST_VERSION,      PALVERN_TEST_SITE,
+        PALVERN_TEST_SITE_HOST,    PALVERN_TEST_SUPPORT_MAIL};
+    const auto sameInTheLanguage = [&](const QString &text) {
+        if (product.contains(text))
+            return true;
+        for (const char *context : {"TFrmMain", "TAboutBox", "TFrameEditor"})
+            if (translator_ && translator_->translate(context, text.toUtf8()) == text)
+                return true;
+        return false;
+    };
+    int spoken = 0;
+    for (QWidget *root : {static_cast<QWidget *>(&w.window), static_cast<QWidget *>(&w.aboutBox)}) {
+        QList<SpokenNode> nodes;
+        CollectSpoken(QAccessible::queryAccessibleInterface(root), {}, nodes);
+        for (const SpokenNode &node : nodes) {
+            const QString name = node.node->text(QAccessible::Name);
+            for (const QString &text : {name, node.node->text(QAccessible::Description)}) {
+                if (text.isEmpty())
+                    continue;
+                ++spoken;
+                if (!language.isEmpty())
+                    QVERIFY2(!english.contains(text) || sameInTheLanguage(text),
+                             qPrintable("in English: " + text));
+            }
+            // A pane, a group or a label is not named again by what holds it (a menu's entry
+            // may repeat its menu's title: that is the menu's own caption).
+            if (name.isEmpty() || IsMenu(node.node->role()))
+                continue;
+            QVERIFY2(!node.path.mid(1).contains(name),
+                     qPrintable(name + " twice along " + node.path.join(" / ")));
+        }
+    }
+    QVERIFY(spoken > 30);
 }
 
 void TestTranslations::buttonsWorkInEveryLanguage_data()

@@ -67,6 +67,8 @@ private slots:
     void everythingIsNamed_data();
     void everythingIsNamed();
     void sourceComesBeforeOutput();
+    void onlyTheFocusedPaneReportsTheFocus_data();
+    void onlyTheFocusedPaneReportsTheFocus();
     void buttonIsNamedAfterItsMode_data();
     void buttonIsNamedAfterItsMode();
     void buttonPressRunsCurrentAction();
@@ -203,6 +205,30 @@ void TestAccessibility::sourceComesBeforeOutput()
     QCOMPARE(panes, QStringList({"Source text", "Output text"}));
     QCOMPARE(splitterParts.size(), 3);
     QCOMPARE(splitterParts[1], QAccessible::Separator);
+}
+
+void TestAccessibility::onlyTheFocusedPaneReportsTheFocus_data()
+{
+    QTest::addColumn<bool>("output");
+    QTest::newRow("source pane") << false;
+    QTest::newRow("output pane") << true;
+}
+
+void TestAccessibility::onlyTheFocusedPaneReportsTheFocus()
+{
+    QFETCH(bool, output);
+
+    // The area a pane draws in passes the focus on to the pane; it does not report it as its own.
+    w_->window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w_->window));
+    PaneEdit *pane = output ? w_->output() : w_->source();
+    pane->setFocus();
+    QTRY_VERIFY(pane->hasFocus());
+    QList<QObject *> focused;
+    for (QAccessibleInterface *node : Nodes(Accessible(&w_->window)))
+        if (node->state().focused)
+            focused << node->object();
+    QCOMPARE(focused, QList<QObject *>({pane}));
 }
 
 void TestAccessibility::buttonIsNamedAfterItsMode_data()
