@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -79,6 +80,7 @@ TFrmMain::TFrmMain(std::unique_ptr<Clipboard> clipboard, QWidget *parent)
 {
     ui->setupUi(this);
     ui->lbUrl->setText(QString::fromUtf8(SiteHostName));
+    ui->lbUrl->SetAddress(QUrl::fromUserInput(ui->lbUrl->text()).toString());
 
     pmEscape = new QMenu(this);
     pmEscape->setAccessibleName(tr("Escape modes"));

@@ -13,6 +13,9 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QUrl>
+
+#include <optional>
 #include <QtTest>
 
 namespace {
@@ -76,6 +79,9 @@ private slots:
     void aboutCaptionsLabelTheirTexts();
     void linksFollowTheirPressAction_data();
     void linksFollowTheirPressAction();
+    void linksOfferTheirAddress_data();
+    void linksOfferTheirAddress();
+    void aboutBoxIsModalWhileItBlocks();
 
 private:
     QWidget *WindowNamed(const QString &name) const
@@ -360,6 +366,59 @@ void TestAccessibility::linksFollowTheirPressAction()
              QAccessibleActionInterface::pressAction());
     accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(catcher.opened, QList<QUrl>({QUrl(opened)}));
+}
+
+void TestAccessibility::linksOfferTheirAddress_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("address");
+
+    QTest::newRow("window's site link") << "main"
+                                        << "lbUrl"
+                                        << "http://" PALVERN_TEST_SITE_HOST;
+    QTest::newRow("About's site link") << "about"
+                                       << "lbUrl"
+                                       << "http://" PALVERN_TEST_SITE;
+    QTest::newRow("About's mail link") << "about"
+                                       << "lbEmail"
+                                       << "mailto:" PALVERN_TEST_SUPPORT_MAIL;
+}
+
+void TestAccessibility::linksOfferTheirAddress()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, link);
+    QFETCH(QString, address);
+
+    // A link is a hyperlink: its whole text is the anchor, its address the target.
+    auto *label = qobject_cast<LinkLabel *>(Find(WindowNamed(window), link));
+    QVERIFY(label);
+    QAccessibleInterface *accessible = Accessible(label);
+    QVERIFY(accessible);
+    QAccessibleHyperlinkInterface *hyperlink = accessible->hyperlinkInterface();
+    QVERIFY(hyperlink);
+    QVERIFY(hyperlink->isValid());
+    QCOMPARE(QUrl(hyperlink->anchorTarget()), QUrl(address));
+    QCOMPARE(hyperlink->anchor(), label->text());
+    QCOMPARE(hyperlink->startIndex(), 0);
+    QCOMPARE(hyperlink->endIndex(), int(label->text().size()));
+    // Only the About box's links take the focus, by Tab.
+    QCOMPARE(bool(accessible->state().focusable), window == QLatin1String("about"));
+}
+
+void TestAccessibility::aboutBoxIsModalWhileItBlocks()
+{
+    w_->aboutBox.hide();
+    std::optional<bool> modalWhileUp;
+    WhenUp([] { return QApplication::activeModalWidget(); },
+           [&](QWidget *box) {
+               modalWhileUp = bool(Accessible(box)->state().modal);
+               static_cast<QDialog *>(box)->accept();
+           });
+    w_->aboutBox.exec();
+    QCOMPARE(modalWhileUp, std::optional<bool>(true));
+    QCOMPARE(Accessible(&w_->aboutBox)->role(), QAccessible::Dialog);
 }
 
 PALVERN_REGISTER_TEST(TestAccessibility)

@@ -4,8 +4,10 @@
 
 #include "tests/support/GuiDriver.h"
 #include "tests/support/TestRegistry.h"
+#include "tests/support/UrlCatcher.h"
 #include "tests/ui/MainWindowFixture.h"
 
+#include <QFrame>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QtTest>
@@ -49,7 +51,8 @@ private slots:
     void mainMenuMnemonicsAreDistinct();
     void f10OpensTheMenuBar_data();
     void f10OpensTheMenuBar();
-    void aboutBoxKeepsTheFocusOnOk();
+    void aboutBoxLinksByTab_data();
+    void aboutBoxLinksByTab();
     void dropDownKeyPicksAnEntry_data();
     void dropDownKeyPicksAnEntry();
     void contextMenuKeys_data();
@@ -114,24 +117,60 @@ void TestKeyboard::mainMenuMnemonicsAreDistinct()
     }
 }
 
-void TestKeyboard::aboutBoxKeepsTheFocusOnOk()
+void TestKeyboard::aboutBoxLinksByTab_data()
 {
-    // In the About box only OK takes the focus, so Tab leaves it there and Enter presses it.
+    QTest::addColumn<int>("tabs");        // Tab presses after the box comes up on OK
+    QTest::addColumn<Qt::Key>("key");     // then pressed
+    QTest::addColumn<QString>("focused"); // the widget Tab reached
+    QTest::addColumn<QString>("opened");  // the address the key opened, or none
+
+    const QString site = "http://" PALVERN_TEST_SITE "?ver=" PALVERN_TEST_VERSION "&p=Palvern";
+    const QString mail = "mailto:" PALVERN_TEST_SUPPORT_MAIL
+                         "?subject=My Question (product=" PALVERN_TEST_PRODUCT_NAME
+                         ",version=" PALVERN_TEST_VERSION ")";
+    QTest::newRow("Tab, Enter: the site") << 1 << Qt::Key_Return << "lbUrl" << site;
+    QTest::newRow("Tab, Space: the site") << 1 << Qt::Key_Space << "lbUrl" << site;
+    QTest::newRow("Tab Tab, Enter: the mail") << 2 << Qt::Key_Return << "lbEmail" << mail;
+    QTest::newRow("Tab Tab Tab, Enter: OK again") << 3 << Qt::Key_Return << "OKButton"
+                                                  << "";
+}
+
+void TestKeyboard::aboutBoxLinksByTab()
+{
+    QFETCH(int, tabs);
+    QFETCH(Qt::Key, key);
+    QFETCH(QString, focused);
+    QFETCH(QString, opened);
+
+    // The box comes up on OK; Tab reaches its two links in its first panel, then OK again. Enter
+    // or Space follows a link and leaves the box open; Enter on OK closes it.
     Window w;
     w.Show();
-    bool okFocused = false;
-    bool okAfterTab = false;
+    UrlCatcher catcher;
+    bool okFirst = false;
+    QString reached;
+    bool inPanel = false;
+    bool openAfter = false;
     WhenUp([] { return QApplication::activeModalWidget(); },
            [&](QWidget *box) {
                auto *ok = box->findChild<QPushButton *>("OKButton");
-               okFocused = QApplication::focusWidget() == ok;
-               QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-               okAfterTab = QApplication::focusWidget() == ok;
-               QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+               okFirst = QApplication::focusWidget() == ok;
+               for (int i = 0; i < tabs; ++i)
+                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+               reached = QApplication::focusWidget()->objectName();
+               inPanel =
+                   box->findChild<QFrame *>("Panel1")->isAncestorOf(QApplication::focusWidget());
+               QTest::keyClick(QApplication::focusWidget(), key);
+               openAfter = box->isVisible();
+               if (openAfter)
+                   ok->click();
            });
     QCOMPARE(w.aboutBox.exec(), int(QDialog::Accepted));
-    QVERIFY(okFocused);
-    QVERIFY(okAfterTab);
+    QVERIFY(okFirst);
+    QCOMPARE(reached, focused);
+    QCOMPARE(inPanel, !opened.isEmpty());
+    QCOMPARE(openAfter, !opened.isEmpty());
+    QCOMPARE(catcher.opened, opened.isEmpty() ? QList<QUrl>() : QList<QUrl>({QUrl(opened)}));
 }
 
 void TestKeyboard::f10OpensTheMenuBar_data()
