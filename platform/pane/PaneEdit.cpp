@@ -97,7 +97,10 @@ void PaneEdit::SetText(std::shared_ptr<PaneText> text)
     putting_ = true;
     // Clears the document, the undo history and the scroll position.
     undo_->Forget();
-    setPlainText(QString());
+    {
+        const PaneReplacement replacement(this, document()->characterCount() - 1);
+        setPlainText(QString());
+    }
     content_->Filler().Start(text);
     setTextCursor(QTextCursor(document()));
     putting_ = false;

@@ -206,6 +206,8 @@ def main():
         return 1
     app.set_cache_mask(Atspi.Cache.NONE)
     window = next(child for child in children(app) if child.getRoleName() == "frame")
+    # The window may show a moment before its controls are on the bus.
+    wait_for(lambda: len([node for node, _ in walk(window)]) > 20)
     texts = [node for node, _ in walk(window) if node.getRoleName() == "text"]
     buttons = [node for node, _ in walk(window) if node.getRoleName() == "push button"]
     if not check(len(texts) == 2 and len(buttons) == 2, "the panes or buttons are missing"):
