@@ -14,10 +14,12 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -184,6 +186,8 @@ private slots:
     void everyTranslationIsCompleteAndBuilt();
     void accelerators_data();
     void accelerators();
+    void mnemonicsKeepLettersJoined_data();
+    void mnemonicsKeepLettersJoined();
     void accessibleTextsAreTranslated_data();
     void accessibleTextsAreTranslated();
     void buttonsWorkInEveryLanguage_data();
@@ -308,6 +312,60 @@ void TestTranslations::accelerators()
             QCOMPARE(QAction(caption).iconText(), ShownText(caption));
         }
     }
+}
+
+void TestTranslations::mnemonicsKeepLettersJoined_data()
+{
+    accelerators_data();
+}
+
+void TestTranslations::mnemonicsKeepLettersJoined()
+{
+    QFETCH(QString, language);
+    Install(language);
+    Window w;
+
+    // A caption of a joining script (Arabic) drawn with its underlined letter shows the same
+    // letters as without it: an underline inside a word would draw the letters around it in
+    // their isolated forms. Only what stands above the baseline is compared, where the
+    // underline is not.
+    QStringList captions;
+    for (const ButtonCase &button : kButtons)
+        for (const ButtonCase::Entry &entry : button.entries)
+            captions << w.action(entry.action)->text();
+    for (const QAction *title : w.window.menuBar()->actions()) {
+        captions << title->text();
+        for (const QAction *entry : title->menu()->actions())
+            captions << entry->text();
+    }
+    const QFont font = w.window.font();
+    const QFontMetrics metrics(font);
+    const auto draw = [&](const QString &caption, int mnemonic) {
+        const QSize size = metrics.size(Qt::TextShowMnemonic, caption) + QSize(8, 8);
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setLayoutDirection(QGuiApplication::layoutDirection());
+        painter.drawText(QRect(QPoint(4, 4), size), mnemonic | Qt::AlignLeft | Qt::AlignTop,
+                         caption);
+        painter.end();
+        return image.copy(0, 0, size.width(), 4 + metrics.ascent());
+    };
+    // Scripts whose letters take another form by their neighbours. (In a Latin caption the
+    // underline only breaks a ligature such as "fi", which typography accepts.)
+    const auto joins = [](const QString &caption) {
+        return std::any_of(caption.begin(), caption.end(), [](QChar c) {
+            return c.script() == QChar::Script_Arabic || c.script() == QChar::Script_Syriac ||
+                   c.script() == QChar::Script_Nko || c.script() == QChar::Script_Mongolian;
+        });
+    };
+    captions.removeIf([&](const QString &caption) { return !joins(caption); });
+    if (language == QLatin1String("ar"))
+        QVERIFY(captions.size() >= 10);
+    for (const QString &caption : captions)
+        QVERIFY2(draw(caption, Qt::TextShowMnemonic) == draw(caption, Qt::TextHideMnemonic),
+                 qPrintable(caption + " draws other letters with its underline"));
 }
 
 void TestTranslations::accessibleTextsAreTranslated_data()
