@@ -186,6 +186,8 @@ private slots:
     void everyTranslationIsCompleteAndBuilt();
     void accelerators_data();
     void accelerators();
+    void dropDownKeysInEveryLanguage_data();
+    void dropDownKeysInEveryLanguage();
     void mnemonicsKeepLettersJoined_data();
     void mnemonicsKeepLettersJoined();
     void accessibleTextsAreTranslated_data();
@@ -311,6 +313,42 @@ void TestTranslations::accelerators()
             const QString caption = w.action(entry.action)->text();
             QCOMPARE(QAction(caption).iconText(), ShownText(caption));
         }
+    }
+}
+
+void TestTranslations::dropDownKeysInEveryLanguage_data()
+{
+    accelerators_data();
+}
+
+void TestTranslations::dropDownKeysInEveryLanguage()
+{
+    QFETCH(QString, language);
+    Install(language);
+    Window w;
+    w.Show();
+    w.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+
+    // Alt+Shift with the button's own letter, as the language's keyboard sends it, opens its
+    // drop-down at the entry the button shows; the tooltip names the key as the language does.
+    for (const ButtonCase &button : kButtons) {
+        ArrowButton *target = w.button(button.button);
+        const QKeyCombination letter = QKeySequence::mnemonic(target->text())[0];
+        QCOMPARE(target->DropDownKey(),
+                 QKeySequence(QKeyCombination(Qt::AltModifier | Qt::ShiftModifier, letter.key())));
+        const QString name = target->DropDownKey().toString(QKeySequence::NativeText);
+        QVERIFY2(target->toolTip().contains(name), qPrintable(target->toolTip()));
+        QVERIFY2(target->accessibleDescription().contains(name),
+                 qPrintable(target->accessibleDescription()));
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), letter.key(),
+                            QString(QChar(char32_t(letter.key()))),
+                            Qt::AltModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), target->menu());
+        QCOMPARE(target->menu()->activeAction(), w.action(button.entries.front().action));
+        QTest::keyClick(target->menu(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(QApplication::focusWidget(), w.source());
     }
 }
 
