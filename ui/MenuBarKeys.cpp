@@ -47,8 +47,9 @@ bool MenuBarKeys::eventFilter(QObject *watched, QEvent *event)
     auto *key = static_cast<QKeyEvent *>(event);
     const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     const QString typed = key->text();
+    // Space opens the highlighted menu, as Enter and Down do; other printable keys are text.
     if (!(key->modifiers() & chord) && !typed.isEmpty() && typed.at(0).isPrint() &&
-        !NamesAMenu(typed)) {
+        !typed.at(0).isSpace() && !NamesAMenu(typed)) {
         // The letter was meant for the widget the keyboard came from.
         GiveBack();
         if (cameFrom_ && cameFrom_->hasFocus()) {

@@ -57,6 +57,8 @@ private slots:
     void dropDownKeyPicksAnEntry();
     void contextMenuKeys_data();
     void contextMenuKeys();
+    void menuBarKeepsItsOwnKeys_data();
+    void menuBarKeepsItsOwnKeys();
     void menuBarGivesTheKeyboardBack_data();
     void menuBarGivesTheKeyboardBack();
 };
@@ -319,6 +321,37 @@ void TestKeyboard::contextMenuKeys()
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QCOMPARE(QApplication::focusWidget(), pane);
     QCOMPARE(pane->toPlainText(), "ab");
+}
+
+void TestKeyboard::menuBarKeepsItsOwnKeys_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("Space") << Qt::Key_Space;
+    QTest::newRow("Down") << Qt::Key_Down;
+    QTest::newRow("the Help menu's letter") << Qt::Key_H;
+}
+
+void TestKeyboard::menuBarKeepsItsOwnKeys()
+{
+    QFETCH(Qt::Key, key);
+
+    // With a title highlighted after Esc, the keys that open a menu still open one.
+    Window w;
+    w.Show();
+    w.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.source()->setFocus();
+    Press(Qt::Key_F10);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    Press(Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY(w.window.menuBar()->activeAction());
+    Press(key);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QCOMPARE(w.source()->toPlainText(), QString());
+    Press(Qt::Key_Escape);
+    Press(Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), w.source());
 }
 
 void TestKeyboard::menuBarGivesTheKeyboardBack_data()
