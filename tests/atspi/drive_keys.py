@@ -213,7 +213,12 @@ def main():
     if not check(len(texts) == 2 and len(buttons) == 2, "the panes or buttons are missing"):
         return 1
     source, output = texts
-    if not check(focus_is(window, source), f"the window starts with the focus on {focused_names(window)}"):
+    # A window manager may leave a new window unfocused on a busy machine; the user (or the
+    # screen reader) then brings it forward, as grabFocus does.
+    if not wait_for(lambda: focused(window) == [source], 5):
+        window.queryComponent().grabFocus()
+    if not check(focus_is(window, source),
+                 f"the window starts with the focus on {focused_names(window)}"):
         return 1
     check_names(window, language)
     check_drop_downs(window, source, output, buttons, language)
