@@ -25,13 +25,14 @@ TFrameEditor::TFrameEditor(QWidget *parent)
     progressDelay_.setSingleShot(true);
     progressDelay_.setInterval(300ms);
     FitToFont();
+    connect(&progressDelay_, &QTimer::timeout, this, &TFrameEditor::ShowProgress);
+    connect(ui->memEdit, &PaneEdit::FillingChanged, this, &TFrameEditor::FillingChanged);
+    connect(ui->memEdit, &PaneEdit::FillProgressed, this, &TFrameEditor::FillProgressed);
+
     // Shift+F10 opens the pane's context menu, as the Menu key does.
     auto *menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), ui->memEdit);
     menuKey->setContext(Qt::WidgetShortcut);
     connect(menuKey, &QShortcut::activated, this, &TFrameEditor::OpenContextMenu);
-    connect(&progressDelay_, &QTimer::timeout, this, &TFrameEditor::ShowProgress);
-    connect(ui->memEdit, &PaneEdit::FillingChanged, this, &TFrameEditor::FillingChanged);
-    connect(ui->memEdit, &PaneEdit::FillProgressed, this, &TFrameEditor::FillProgressed);
 }
 
 TFrameEditor::~TFrameEditor() = default;
