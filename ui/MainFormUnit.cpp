@@ -90,10 +90,10 @@ TFrmMain::TFrmMain(std::unique_ptr<Clipboard> clipboard, QWidget *parent)
     pmUnescape->setAccessibleName(tr("Unescape modes"));
     pmUnescape->addActions({ui->Unescape1, ui->UnescapeCopy1, ui->PasteUnescapeCopy1});
     ui->btnUnescape->setMenu(pmUnescape);
-    FitCaptions(ui->btnEscape, pmEscape);
-    FitCaptions(ui->btnUnescape, pmUnescape);
     DescribeKeys(ui->btnEscape);
     DescribeKeys(ui->btnUnescape);
+    FitCaptions(ui->btnEscape, pmEscape);
+    FitCaptions(ui->btnUnescape, pmUnescape);
     WidenToFit(this, ui->Panel2, ui->labelGap->sizeHint().width());
 
     // F10 opens the menu bar's first menu, as on other desktops; Esc closes it and gives the

@@ -181,6 +181,19 @@ bool ArrowButton::hitButton(const QPoint &pos) const
     return QToolButton::hitButton(pos) && !ArrowRect().contains(pos);
 }
 
+void ArrowButton::PopUpMenu()
+{
+    QMenu *dropDown = menu();
+    if (!dropDown || dropDown->isVisible())
+        return;
+    // Where a press on the arrow strip opens it: its top-left corner at the button's
+    // bottom-left corner. The menu closes when an entry is picked, by the mouse, the keyboard or
+    // assistive technology alike.
+    disconnect(closeOnPick_);
+    closeOnPick_ = connect(dropDown, &QMenu::triggered, dropDown, &QMenu::close);
+    dropDown->popup(mapToGlobal(rect().bottomLeft() + QPoint(0, 1)));
+}
+
 QKeySequence ArrowButton::DropDownKey() const
 {
     const QKeySequence mnemonic = QKeySequence::mnemonic(text());
@@ -210,17 +223,4 @@ void ArrowButton::OpenFromKeyboard()
             dropDown->setActiveAction(entry);
             break;
         }
-}
-
-void ArrowButton::PopUpMenu()
-{
-    QMenu *dropDown = menu();
-    if (!dropDown || dropDown->isVisible())
-        return;
-    // Where a press on the arrow strip opens it: its top-left corner at the button's
-    // bottom-left corner. The menu closes when an entry is picked, by the mouse, the keyboard or
-    // assistive technology alike.
-    disconnect(closeOnPick_);
-    closeOnPick_ = connect(dropDown, &QMenu::triggered, dropDown, &QMenu::close);
-    dropDown->popup(mapToGlobal(rect().bottomLeft() + QPoint(0, 1)));
 }

@@ -4,10 +4,8 @@
 
 // A label that reads as a link: blue (the palette's link colour when that is a blue, in a shade
 // legible on the window's background), underlined, with a pointing-hand cursor. A left click
-// on it (press and release over the label) emits Clicked(), and so do Enter and Space when it has
-// the keyboard focus (it takes none unless its window gives it a focus policy). Assistive
-// technology sees it as a link whose press action clicks it, with its address as the link's
-// target.
+// on it (press and release over the label) emits Clicked(). Assistive technology sees it as a
+// link whose press action clicks it.
 class LinkLabel : public ColouredLabel
 {
     Q_OBJECT
@@ -15,7 +13,8 @@ class LinkLabel : public ColouredLabel
 public:
     explicit LinkLabel(QWidget *parent = nullptr);
 
-    // What the link leads to, as assistive technology reports it ("http://...", "mailto:...").
+    // What the link leads to: assistive technology reports it as the hyperlink's target
+    // ("http://...", "mailto:...").
     QString Address() const;
     void SetAddress(const QString &address);
 
@@ -23,11 +22,13 @@ signals:
     void Clicked();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
     QColor ShadeFor(const QPalette &palette) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // With the keyboard focus (it takes none unless its window gives it a focus policy), Enter
+    // and Space emit Clicked() too, and the style's focus frame shows around it.
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     bool pressed_ = false;
