@@ -13,6 +13,8 @@ manager to give the window the focus.
 """
 
 import os
+import shutil
+import subprocess
 import sys
 
 import pyatspi
@@ -68,6 +70,11 @@ def press(*names):
 
 def focused(root):
     return [node for node, _ in walk(root) if "focused" in states(node)]
+
+
+def window_states(window):
+    state = window.getState()
+    return [name for name, flag in (("active", pyatspi.STATE_ACTIVE),) if state.contains(flag)]
 
 
 def focused_names(root):
@@ -213,12 +220,14 @@ def main():
     if not check(len(texts) == 2 and len(buttons) == 2, "the panes or buttons are missing"):
         return 1
     source, output = texts
-    # A window manager may leave a new window unfocused on a busy machine; the user (or the
-    # screen reader) then brings it forward, as grabFocus does.
-    if not wait_for(lambda: focused(window) == [source], 5):
-        window.queryComponent().grabFocus()
+    # A window manager may leave a new window unfocused on a busy machine; the user then brings
+    # it forward, here through the window manager as a pager does (xdotool, where installed).
+    if not wait_for(lambda: focused(window) == [source], 5) and shutil.which("xdotool"):
+        subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid),
+                        "--name", ".", "windowactivate", "--sync"], check=False, timeout=30)
     if not check(focus_is(window, source),
-                 f"the window starts with the focus on {focused_names(window)}"):
+                 f"the window starts with the focus on {focused_names(window)}, "
+                 f"the window {sorted(states(window) | set(window_states(window)))}"):
         return 1
     check_names(window, language)
     check_drop_downs(window, source, output, buttons, language)
