@@ -221,10 +221,13 @@ def main():
         return 1
     source, output = texts
     # A window manager may leave a new window unfocused on a busy machine; the user then brings
-    # it forward, here through the window manager as a pager does (xdotool, where installed).
-    if not wait_for(lambda: focused(window) == [source], 5) and shutil.which("xdotool"):
+    # it forward, here through the window manager as a pager does, or by giving it the X input
+    # focus directly (xdotool, where installed).
+    for command in ("windowactivate", "windowfocus"):
+        if wait_for(lambda: focused(window) == [source], 5) or not shutil.which("xdotool"):
+            break
         subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid),
-                        "--name", ".", "windowactivate", "--sync"], check=False, timeout=30)
+                        "--name", ".", command, "--sync"], check=False, timeout=30)
     if not check(focus_is(window, source),
                  f"the window starts with the focus on {focused_names(window)}, "
                  f"the window {sorted(states(window) | set(window_states(window)))}"):

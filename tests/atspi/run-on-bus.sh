@@ -68,7 +68,7 @@ if command -v openbox >/dev/null; then
         [ -e "$work/wm-ready" ] && break
         sleep 0.1
     done
-    export PALVERN_ATSPI_WINDOW_MANAGER=openbox
+    [ -e "$work/wm-ready" ] && export PALVERN_ATSPI_WINDOW_MANAGER=openbox
 fi
 
 # What the program opens (a link, the manual) is written down, one address a line, by a
@@ -93,5 +93,9 @@ if [ "$status" -ne 0 ]; then
     cat "$work/program.log"
     echo "--- accessibility bus output"
     cat "$work/bus.log"
+    if [ -e "$work/wm.log" ]; then
+        echo "--- window manager output"
+        cat "$work/wm.log"
+    fi
 fi
 exit "$status"
