@@ -54,6 +54,10 @@
         <source>OK</source>
         <translation>موافق</translation>
     </message>
+    <message>
+        <source>Program information</source>
+        <translation>معلومات البرنامج</translation>
+    </message>
 </context>
 <context>
     <name>TFrameEditor</name>
@@ -72,6 +76,22 @@
             <numerusform>%1 حرف</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Text size</source>
+        <translation>حجم النص</translation>
+    </message>
+    <message>
+        <source>Fill progress</source>
+        <translation>تقدم التعبئة</translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <translation>أفقي</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation>عمودي</translation>
+    </message>
 </context>
 <context>
     <name>TFrmMain</name>
@@ -81,7 +101,7 @@
     </message>
     <message>
         <source>&amp;Escape</source>
-        <translation>&amp;ترميز</translation>
+        <translation>ترميز (&amp;E)</translation>
     </message>
     <message>
         <source>Escapes the source text into the output pane. Its drop-down arrow offers Escape, and Escape &amp; Copy, which also copies the result to the clipboard.</source>
@@ -89,7 +109,7 @@
     </message>
     <message>
         <source>&amp;Unescape</source>
-        <translation>&amp;فك الترميز</translation>
+        <translation>فك الترميز (&amp;U)</translation>
     </message>
     <message>
         <source>Unescapes the source text into the output pane. Its drop-down arrow offers Unescape, and Unescape &amp; Copy, which also copies the result to the clipboard.</source>
@@ -109,39 +129,39 @@
     </message>
     <message>
         <source>&amp;File</source>
-        <translation>&amp;ملف</translation>
+        <translation>ملف (&amp;F)</translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation>م&amp;ساعدة</translation>
+        <translation>مساعدة (&amp;H)</translation>
     </message>
     <message>
         <source>&amp;Exit</source>
-        <translation>&amp;خروج</translation>
+        <translation>خروج (&amp;X)</translation>
     </message>
     <message>
         <source>&amp;Online Manual</source>
-        <translation>&amp;الدليل على الإنترنت</translation>
+        <translation>الدليل على الإنترنت (&amp;O)</translation>
     </message>
     <message>
         <source>&amp;About</source>
-        <translation>&amp;حول</translation>
+        <translation>حول (&amp;A)</translation>
     </message>
     <message>
         <source>&amp;Escape &amp;&amp; Copy</source>
-        <translation>&amp;ترميز ونسخ</translation>
+        <translation>ترميز ونسخ (&amp;E)</translation>
     </message>
     <message>
         <source>Paste &amp;&amp; &amp;Escape &amp;&amp; Copy</source>
-        <translation>لصق ثم &amp;ترميز ونسخ</translation>
+        <translation>لصق ثم ترميز ونسخ (&amp;E)</translation>
     </message>
     <message>
         <source>&amp;Unescape &amp;&amp; Copy</source>
-        <translation>&amp;فك الترميز ونسخ</translation>
+        <translation>فك الترميز ونسخ (&amp;U)</translation>
     </message>
     <message>
         <source>Paste &amp;&amp; &amp;Unescape &amp;&amp; Copy</source>
-        <translation>لصق ثم &amp;فك الترميز ونسخ</translation>
+        <translation>لصق ثم فك الترميز ونسخ (&amp;U)</translation>
     </message>
     <message>
         <source>Information</source>
@@ -150,6 +170,46 @@
     <message>
         <source>There is no text on the Clipboard</source>
         <translation>لا يوجد نص في الحافظة</translation>
+    </message>
+    <message>
+        <source>Source and output</source>
+        <translation>المصدر والناتج</translation>
+    </message>
+    <message>
+        <source>Pane divider</source>
+        <translation>فاصل الأجزاء</translation>
+    </message>
+    <message>
+        <source>Actions</source>
+        <translation>الإجراءات</translation>
+    </message>
+    <message>
+        <source>Main menu</source>
+        <translation>القائمة الرئيسية</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>ملف</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>مساعدة</translation>
+    </message>
+    <message>
+        <source>Escape modes</source>
+        <translation>أوضاع الترميز</translation>
+    </message>
+    <message>
+        <source>Unescape modes</source>
+        <translation>أوضاع فك الترميز</translation>
+    </message>
+    <message>
+        <source>%1 opens the drop-down menu.</source>
+        <translation>%1 يفتح القائمة المنسدلة.</translation>
+    </message>
+    <message>
+        <source>%1 runs the button, %2 opens its drop-down menu.</source>
+        <translation>%1 ينفّذ الزر، و%2 يفتح قائمته المنسدلة.</translation>
     </message>
 </context>
 </TS>

@@ -54,6 +54,10 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Program information</source>
+        <translation>Programminformationen</translation>
+    </message>
 </context>
 <context>
     <name>TFrameEditor</name>
@@ -67,6 +71,22 @@
             <numerusform>%1 Zeichen</numerusform>
             <numerusform>%1 Zeichen</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Text size</source>
+        <translation>Textgröße</translation>
+    </message>
+    <message>
+        <source>Fill progress</source>
+        <translation>Füllfortschritt</translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <translation>Horizontal</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation>Vertikal</translation>
     </message>
 </context>
 <context>
@@ -146,6 +166,46 @@
     <message>
         <source>There is no text on the Clipboard</source>
         <translation>Die Zwischenablage enthält keinen Text</translation>
+    </message>
+    <message>
+        <source>Source and output</source>
+        <translation>Quelle und Ausgabe</translation>
+    </message>
+    <message>
+        <source>Pane divider</source>
+        <translation>Bereichsteiler</translation>
+    </message>
+    <message>
+        <source>Actions</source>
+        <translation>Aktionen</translation>
+    </message>
+    <message>
+        <source>Main menu</source>
+        <translation>Hauptmenü</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Escape modes</source>
+        <translation>Maskierungsarten</translation>
+    </message>
+    <message>
+        <source>Unescape modes</source>
+        <translation>Demaskierungsarten</translation>
+    </message>
+    <message>
+        <source>%1 opens the drop-down menu.</source>
+        <translation>%1 öffnet das Aufklappmenü.</translation>
+    </message>
+    <message>
+        <source>%1 runs the button, %2 opens its drop-down menu.</source>
+        <translation>%1 führt die Schaltfläche aus, %2 öffnet ihr Aufklappmenü.</translation>
     </message>
 </context>
 </TS>

@@ -54,6 +54,10 @@
         <source>OK</source>
         <translation>Aceptar</translation>
     </message>
+    <message>
+        <source>Program information</source>
+        <translation>Información del programa</translation>
+    </message>
 </context>
 <context>
     <name>TFrameEditor</name>
@@ -67,6 +71,22 @@
             <numerusform>%1 carácter</numerusform>
             <numerusform>%1 caracteres</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Text size</source>
+        <translation>Tamaño del texto</translation>
+    </message>
+    <message>
+        <source>Fill progress</source>
+        <translation>Progreso del llenado</translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <translation>Horizontal</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation>Vertical</translation>
     </message>
 </context>
 <context>
@@ -146,6 +166,46 @@
     <message>
         <source>There is no text on the Clipboard</source>
         <translation>No hay texto en el portapapeles</translation>
+    </message>
+    <message>
+        <source>Source and output</source>
+        <translation>Origen y salida</translation>
+    </message>
+    <message>
+        <source>Pane divider</source>
+        <translation>Divisor de paneles</translation>
+    </message>
+    <message>
+        <source>Actions</source>
+        <translation>Acciones</translation>
+    </message>
+    <message>
+        <source>Main menu</source>
+        <translation>Menú principal</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ayuda</translation>
+    </message>
+    <message>
+        <source>Escape modes</source>
+        <translation>Modos de escape</translation>
+    </message>
+    <message>
+        <source>Unescape modes</source>
+        <translation>Modos de desescape</translation>
+    </message>
+    <message>
+        <source>%1 opens the drop-down menu.</source>
+        <translation>%1 abre el menú desplegable.</translation>
+    </message>
+    <message>
+        <source>%1 runs the button, %2 opens its drop-down menu.</source>
+        <translation>%1 pulsa el botón, %2 abre su menú desplegable.</translation>
     </message>
 </context>
 </TS>

@@ -54,6 +54,10 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Program information</source>
+        <translation>Informations sur le programme</translation>
+    </message>
 </context>
 <context>
     <name>TFrameEditor</name>
@@ -67,6 +71,22 @@
             <numerusform>%1 caractère</numerusform>
             <numerusform>%1 caractères</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Text size</source>
+        <translation>Taille du texte</translation>
+    </message>
+    <message>
+        <source>Fill progress</source>
+        <translation>Progression du remplissage</translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <translation>Horizontale</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation>Verticale</translation>
     </message>
 </context>
 <context>
@@ -146,6 +166,46 @@
     <message>
         <source>There is no text on the Clipboard</source>
         <translation>Le presse-papiers ne contient pas de texte</translation>
+    </message>
+    <message>
+        <source>Source and output</source>
+        <translation>Source et sortie</translation>
+    </message>
+    <message>
+        <source>Pane divider</source>
+        <translation>Séparateur des volets</translation>
+    </message>
+    <message>
+        <source>Actions</source>
+        <translation>Actions</translation>
+    </message>
+    <message>
+        <source>Main menu</source>
+        <translation>Menu principal</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>Escape modes</source>
+        <translation>Modes d’échappement</translation>
+    </message>
+    <message>
+        <source>Unescape modes</source>
+        <translation>Modes de déséchappement</translation>
+    </message>
+    <message>
+        <source>%1 opens the drop-down menu.</source>
+        <translation>%1 ouvre le menu déroulant.</translation>
+    </message>
+    <message>
+        <source>%1 runs the button, %2 opens its drop-down menu.</source>
+        <translation>%1 actionne le bouton, %2 ouvre son menu déroulant.</translation>
     </message>
 </context>
 </TS>

@@ -54,6 +54,10 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Program information</source>
+        <translation>Informazioni sul programma</translation>
+    </message>
 </context>
 <context>
     <name>TFrameEditor</name>
@@ -67,6 +71,22 @@
             <numerusform>%1 carattere</numerusform>
             <numerusform>%1 caratteri</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Text size</source>
+        <translation>Dimensione del testo</translation>
+    </message>
+    <message>
+        <source>Fill progress</source>
+        <translation>Avanzamento del riempimento</translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <translation>Orizzontale</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation>Verticale</translation>
     </message>
 </context>
 <context>
@@ -146,6 +166,46 @@
     <message>
         <source>There is no text on the Clipboard</source>
         <translation>Non c’è testo negli appunti</translation>
+    </message>
+    <message>
+        <source>Source and output</source>
+        <translation>Origine e risultato</translation>
+    </message>
+    <message>
+        <source>Pane divider</source>
+        <translation>Divisore dei riquadri</translation>
+    </message>
+    <message>
+        <source>Actions</source>
+        <translation>Azioni</translation>
+    </message>
+    <message>
+        <source>Main menu</source>
+        <translation>Menu principale</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aiuto</translation>
+    </message>
+    <message>
+        <source>Escape modes</source>
+        <translation>Modalità di codifica</translation>
+    </message>
+    <message>
+        <source>Unescape modes</source>
+        <translation>Modalità di decodifica</translation>
+    </message>
+    <message>
+        <source>%1 opens the drop-down menu.</source>
+        <translation>%1 apre il menu a discesa.</translation>
+    </message>
+    <message>
+        <source>%1 runs the button, %2 opens its drop-down menu.</source>
+        <translation>%1 attiva il pulsante, %2 apre il suo menu a discesa.</translation>
     </message>
 </context>
 </TS>

@@ -54,6 +54,10 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Program information</source>
+        <translation>プログラム情報</translation>
+    </message>
 </context>
 <context>
     <name>TFrameEditor</name>
@@ -66,6 +70,22 @@
         <translation>
             <numerusform>%1 文字</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Text size</source>
+        <translation>テキストのサイズ</translation>
+    </message>
+    <message>
+        <source>Fill progress</source>
+        <translation>読み込みの進行状況</translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <translation>水平</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation>垂直</translation>
     </message>
 </context>
 <context>
@@ -145,6 +165,46 @@
     <message>
         <source>There is no text on the Clipboard</source>
         <translation>クリップボードにテキストがありません</translation>
+    </message>
+    <message>
+        <source>Source and output</source>
+        <translation>元のテキストと出力</translation>
+    </message>
+    <message>
+        <source>Pane divider</source>
+        <translation>ペインの区切り</translation>
+    </message>
+    <message>
+        <source>Actions</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Main menu</source>
+        <translation>メインメニュー</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>ファイル</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>ヘルプ</translation>
+    </message>
+    <message>
+        <source>Escape modes</source>
+        <translation>エスケープのモード</translation>
+    </message>
+    <message>
+        <source>Unescape modes</source>
+        <translation>アンエスケープのモード</translation>
+    </message>
+    <message>
+        <source>%1 opens the drop-down menu.</source>
+        <translation>%1 でドロップダウンメニューを開きます。</translation>
+    </message>
+    <message>
+        <source>%1 runs the button, %2 opens its drop-down menu.</source>
+        <translation>%1 でボタンを実行し、%2 でドロップダウンメニューを開きます。</translation>
     </message>
 </context>
 </TS>

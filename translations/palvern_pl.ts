@@ -54,6 +54,10 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Program information</source>
+        <translation>Informacje o programie</translation>
+    </message>
 </context>
 <context>
     <name>TFrameEditor</name>
@@ -68,6 +72,22 @@
             <numerusform>%1 znaki</numerusform>
             <numerusform>%1 znaków</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Text size</source>
+        <translation>Rozmiar tekstu</translation>
+    </message>
+    <message>
+        <source>Fill progress</source>
+        <translation>Postęp wypełniania</translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <translation>Poziomy</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation>Pionowy</translation>
     </message>
 </context>
 <context>
@@ -147,6 +167,46 @@
     <message>
         <source>There is no text on the Clipboard</source>
         <translation>W schowku nie ma tekstu</translation>
+    </message>
+    <message>
+        <source>Source and output</source>
+        <translation>Źródło i wynik</translation>
+    </message>
+    <message>
+        <source>Pane divider</source>
+        <translation>Rozdzielacz paneli</translation>
+    </message>
+    <message>
+        <source>Actions</source>
+        <translation>Akcje</translation>
+    </message>
+    <message>
+        <source>Main menu</source>
+        <translation>Menu główne</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Plik</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Pomoc</translation>
+    </message>
+    <message>
+        <source>Escape modes</source>
+        <translation>Tryby kodowania</translation>
+    </message>
+    <message>
+        <source>Unescape modes</source>
+        <translation>Tryby dekodowania</translation>
+    </message>
+    <message>
+        <source>%1 opens the drop-down menu.</source>
+        <translation>%1 otwiera menu rozwijane.</translation>
+    </message>
+    <message>
+        <source>%1 runs the button, %2 opens its drop-down menu.</source>
+        <translation>%1 naciska przycisk, %2 otwiera jego menu rozwijane.</translation>
     </message>
 </context>
 </TS>

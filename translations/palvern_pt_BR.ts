@@ -54,6 +54,10 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Program information</source>
+        <translation>Informações do programa</translation>
+    </message>
 </context>
 <context>
     <name>TFrameEditor</name>
@@ -67,6 +71,22 @@
             <numerusform>%1 caractere</numerusform>
             <numerusform>%1 caracteres</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Text size</source>
+        <translation>Tamanho do texto</translation>
+    </message>
+    <message>
+        <source>Fill progress</source>
+        <translation>Progresso do preenchimento</translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <translation>Horizontal</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation>Vertical</translation>
     </message>
 </context>
 <context>
@@ -146,6 +166,46 @@
     <message>
         <source>There is no text on the Clipboard</source>
         <translation>Não há texto na área de transferência</translation>
+    </message>
+    <message>
+        <source>Source and output</source>
+        <translation>Origem e saída</translation>
+    </message>
+    <message>
+        <source>Pane divider</source>
+        <translation>Divisor dos painéis</translation>
+    </message>
+    <message>
+        <source>Actions</source>
+        <translation>Ações</translation>
+    </message>
+    <message>
+        <source>Main menu</source>
+        <translation>Menu principal</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Arquivo</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ajuda</translation>
+    </message>
+    <message>
+        <source>Escape modes</source>
+        <translation>Modos de escape</translation>
+    </message>
+    <message>
+        <source>Unescape modes</source>
+        <translation>Modos de desescape</translation>
+    </message>
+    <message>
+        <source>%1 opens the drop-down menu.</source>
+        <translation>%1 abre o menu suspenso.</translation>
+    </message>
+    <message>
+        <source>%1 runs the button, %2 opens its drop-down menu.</source>
+        <translation>%1 aciona o botão, %2 abre seu menu suspenso.</translation>
     </message>
 </context>
 </TS>

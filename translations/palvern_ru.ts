@@ -54,6 +54,10 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Program information</source>
+        <translation>Сведения о программе</translation>
+    </message>
 </context>
 <context>
     <name>TFrameEditor</name>
@@ -68,6 +72,22 @@
             <numerusform>%1 символа</numerusform>
             <numerusform>%1 символов</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Text size</source>
+        <translation>Размер текста</translation>
+    </message>
+    <message>
+        <source>Fill progress</source>
+        <translation>Ход заполнения</translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <translation>Горизонтальная</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation>Вертикальная</translation>
     </message>
 </context>
 <context>
@@ -147,6 +167,46 @@
     <message>
         <source>There is no text on the Clipboard</source>
         <translation>В буфере обмена нет текста</translation>
+    </message>
+    <message>
+        <source>Source and output</source>
+        <translation>Исходный текст и результат</translation>
+    </message>
+    <message>
+        <source>Pane divider</source>
+        <translation>Разделитель панелей</translation>
+    </message>
+    <message>
+        <source>Actions</source>
+        <translation>Действия</translation>
+    </message>
+    <message>
+        <source>Main menu</source>
+        <translation>Главное меню</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Справка</translation>
+    </message>
+    <message>
+        <source>Escape modes</source>
+        <translation>Режимы кодирования</translation>
+    </message>
+    <message>
+        <source>Unescape modes</source>
+        <translation>Режимы декодирования</translation>
+    </message>
+    <message>
+        <source>%1 opens the drop-down menu.</source>
+        <translation>%1 открывает раскрывающееся меню.</translation>
+    </message>
+    <message>
+        <source>%1 runs the button, %2 opens its drop-down menu.</source>
+        <translation>%1 нажимает кнопку, %2 открывает её раскрывающееся меню.</translation>
     </message>
 </context>
 </TS>

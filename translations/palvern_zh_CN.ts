@@ -54,6 +54,10 @@
         <source>OK</source>
         <translation>确定</translation>
     </message>
+    <message>
+        <source>Program information</source>
+        <translation>程序信息</translation>
+    </message>
 </context>
 <context>
     <name>TFrameEditor</name>
@@ -66,6 +70,22 @@
         <translation>
             <numerusform>%1 个字符</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Text size</source>
+        <translation>文本大小</translation>
+    </message>
+    <message>
+        <source>Fill progress</source>
+        <translation>填充进度</translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <translation>水平</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation>垂直</translation>
     </message>
 </context>
 <context>
@@ -145,6 +165,46 @@
     <message>
         <source>There is no text on the Clipboard</source>
         <translation>剪贴板中没有文本</translation>
+    </message>
+    <message>
+        <source>Source and output</source>
+        <translation>源文本和输出</translation>
+    </message>
+    <message>
+        <source>Pane divider</source>
+        <translation>窗格分隔条</translation>
+    </message>
+    <message>
+        <source>Actions</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Main menu</source>
+        <translation>主菜单</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>Escape modes</source>
+        <translation>转义模式</translation>
+    </message>
+    <message>
+        <source>Unescape modes</source>
+        <translation>反转义模式</translation>
+    </message>
+    <message>
+        <source>%1 opens the drop-down menu.</source>
+        <translation>%1 打开下拉菜单。</translation>
+    </message>
+    <message>
+        <source>%1 runs the button, %2 opens its drop-down menu.</source>
+        <translation>%1 执行按钮操作，%2 打开其下拉菜单。</translation>
     </message>
 </context>
 </TS>

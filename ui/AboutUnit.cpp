@@ -11,11 +11,41 @@
 #include "product/UtilFunctions.h"
 #include "ui_AboutUnit.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QUrl>
+
+namespace {
+
+// What assistive technology sees of the box: a dialog that says it is modal while it blocks
+// the window behind it.
+class AboutBoxAccessible : public QAccessibleWidget
+{
+public:
+    explicit AboutBoxAccessible(QWidget *box)
+        : QAccessibleWidget(box, QAccessible::Dialog)
+    {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.modal = widget()->isModal() || widget()->windowModality() != Qt::NonModal;
+        return state;
+    }
+};
+
+QAccessibleInterface *AboutBoxAccessibility(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TAboutBox") && object && object->isWidgetType())
+        return new AboutBoxAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+} // namespace
 
 TAboutBox::TAboutBox(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -27,6 +57,18 @@ TAboutBox::TAboutBox(QWidget *parent)
     DirectionalLabels::Align(this);
     FitToFont();
     ui->lbEmail->setText(QString::fromUtf8(SupportMail));
+
+    static const bool accessible = [] {
+        QAccessible::installFactory(&AboutBoxAccessibility);
+        return true;
+    }();
+    Q_UNUSED(accessible);
+
+    // The links are reached by Tab before OK, and Enter or Space follows the one with the focus.
+    for (LinkLabel *link : {ui->lbUrl, ui->lbEmail})
+        link->setFocusPolicy(Qt::TabFocus);
+    setTabOrder(ui->lbUrl, ui->lbEmail);
+    setTabOrder(ui->lbEmail, ui->OKButton);
 
     connect(ui->OKButton, &QPushButton::clicked, this, &TAboutBox::accept);
     connect(ui->lbUrl, &LinkLabel::Clicked, this,
@@ -49,6 +91,8 @@ void TAboutBox::FormCreate()
     resources_ = std::make_unique<TResourceFactory>();
     ui->lbProductName->setText(resources_->GetString(ProductText::Name));
     ui->lbUrl->setText(resources_->GetString(ProductText::OfficialSite));
+    ui->lbUrl->SetAddress(QUrl::fromUserInput(ui->lbUrl->text()).toString());
+    ui->lbEmail->SetAddress(QStringLiteral("mailto:") + ui->lbEmail->text());
     ui->lbVersion->setText(QString::fromUtf8(ProgramVersion));
     FitToFont();
 }
@@ -84,6 +128,8 @@ void TAboutBox::showEvent(QShowEvent *event)
         sharpIcon_ = true;
     }
     QDialog::showEvent(event);
+    // Each showing starts on OK, so that Enter closes the box.
+    ui->OKButton->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TAboutBox::changeEvent(QEvent *event)

@@ -13,7 +13,8 @@ class TAboutBox;
 // The About box: the product's name, version, official site and support mail address, with the
 // site and the address as links. Created once, hidden, at start-up and shown modally on demand;
 // closing it only hides it. Its labels are filled once, at creation. Its size is fixed: the
-// designed one, or larger where a larger font needs more room.
+// designed one, or larger where a larger font needs more room. Each showing starts on OK; Tab
+// reaches the two links before OK, Enter or Space follows them, and Esc leaves the box open.
 class TAboutBox : public QDialog
 {
     Q_OBJECT

@@ -3,9 +3,11 @@
 #include "platform/pane/PaneEdit.h"
 #include "ui_FrameEditorUnit.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QLocale>
 #include <QScrollBar>
+#include <QShortcut>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +30,11 @@ TFrameEditor::TFrameEditor(QWidget *parent)
     connect(progressDelay_, &QTimer::timeout, this, &TFrameEditor::ShowProgress);
     connect(ui->memEdit, &PaneEdit::FillingChanged, this, &TFrameEditor::FillingChanged);
     connect(ui->memEdit, &PaneEdit::FillProgressed, this, &TFrameEditor::FillProgressed);
+
+    // Shift+F10 opens the pane's context menu, as the Menu key does.
+    auto *menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), ui->memEdit);
+    menuKey->setContext(Qt::WidgetShortcut);
+    connect(menuKey, &QShortcut::activated, this, &TFrameEditor::OpenContextMenu);
 }
 
 TFrameEditor::~TFrameEditor() = default;
@@ -58,8 +65,18 @@ void TFrameEditor::setCaption(const QString &caption)
     QString name = caption.trimmed();
     if (name.endsWith(QLatin1Char(':')))
         name.chop(1);
+    // Only the edit carries the name: the frame around it and the caption that labels it would
+    // make a screen reader say it again on the way in.
     ui->memEdit->setAccessibleName(name.trimmed());
-    ui->Panel1->setAccessibleName(name.trimmed());
+}
+
+void TFrameEditor::OpenContextMenu()
+{
+    // Where the Menu key opens it: at the text cursor.
+    PaneEdit *edit = ui->memEdit;
+    const QPoint at = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, at, edit->mapToGlobal(at));
+    QCoreApplication::sendEvent(edit, &event);
 }
 
 PaneEdit *TFrameEditor::memEdit() const

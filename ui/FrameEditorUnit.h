@@ -38,6 +38,7 @@ private:
     void FillingChanged(bool filling);
     void FillProgressed(qsizetype done, qsizetype total, qsizetype characters);
     void ShowProgress();
+    void OpenContextMenu();
 
     std::unique_ptr<Ui::TFrameEditor> ui;
     QTimer *progressDelay_; // named, so that a test can shorten the wait

@@ -1,5 +1,6 @@
 #include "ui/MainFormUnit.h"
 
+#include "MenuBarKeys.h"
 #include "platform/Application.h"
 #include "platform/desktop/Clipboard.h"
 #include "platform/pane/PaneEdit.h"
@@ -22,6 +23,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -68,6 +70,20 @@ void Remeasure(QWidget *window)
         layout->invalidate();
 }
 
+// The button's description and tooltip name its keys as the user's keyboard shows them: Alt
+// with its letter runs it, Alt+Shift with the same letter opens its drop-down.
+void DescribeKeys(ArrowButton *button)
+{
+    const QString run = QKeySequence::mnemonic(button->text()).toString(QKeySequence::NativeText);
+    const QString open = button->DropDownKey().toString(QKeySequence::NativeText);
+    button->setAccessibleDescription(
+        button->accessibleDescription() + QLatin1Char(' ') +
+        QCoreApplication::translate("TFrmMain", "%1 opens the drop-down menu.").arg(open));
+    button->setToolTip(
+        QCoreApplication::translate("TFrmMain", "%1 runs the button, %2 opens its drop-down menu.")
+            .arg(run, open));
+}
+
 } // namespace
 
 TFrmMain::TFrmMain(std::unique_ptr<Clipboard> clipboard, QWidget *parent)
@@ -78,6 +94,7 @@ TFrmMain::TFrmMain(std::unique_ptr<Clipboard> clipboard, QWidget *parent)
     ui->setupUi(this);
     DirectionalLabels::Align(this);
     ui->lbUrl->setText(QString::fromUtf8(SiteHostName));
+    ui->lbUrl->SetAddress(QUrl::fromUserInput(ui->lbUrl->text()).toString());
 
     pmEscape = new QMenu(this);
     pmEscape->setAccessibleName(tr("Escape modes"));
@@ -87,16 +104,19 @@ TFrmMain::TFrmMain(std::unique_ptr<Clipboard> clipboard, QWidget *parent)
     pmUnescape->setAccessibleName(tr("Unescape modes"));
     pmUnescape->addActions({ui->Unescape1, ui->UnescapeCopy1, ui->PasteUnescapeCopy1});
     ui->btnUnescape->setMenu(pmUnescape);
+    DescribeKeys(ui->btnEscape);
+    DescribeKeys(ui->btnUnescape);
     FitCaptions(ui->btnEscape, pmEscape);
     FitCaptions(ui->btnUnescape, pmUnescape);
 
     // F10 opens the menu bar's first menu, as on other desktops; Esc closes it and gives the
     // keyboard back to the pane it came from.
+    auto *menuBarKeys = new MenuBarKeys(ui->MainMenu1, this);
     auto *menuKey = new QAction(this);
     menuKey->setShortcut(Qt::Key_F10);
     menuKey->setShortcutContext(Qt::WindowShortcut);
     addAction(menuKey);
-    connect(menuKey, &QAction::triggered, this, &TFrmMain::OpenMenuBar);
+    connect(menuKey, &QAction::triggered, menuBarKeys, &MenuBarKeys::OpenFirstMenu);
 
     // The source pane keeps its height when the window grows; the output pane takes the rest.
     ui->Splitter1->setStretchFactor(0, 0);
@@ -335,13 +355,6 @@ void TFrmMain::lbUrlClick()
 void TFrmMain::OnlineManual1Click()
 {
     OpenUrl(resources_->GetString(ProductText::OnlineManual), false);
-}
-
-void TFrmMain::OpenMenuBar()
-{
-    const QList<QAction *> menus = ui->MainMenu1->actions();
-    if (!menus.isEmpty())
-        ui->MainMenu1->setActiveAction(menus.first());
 }
 
 void TFrmMain::ConvertSource(StagedConversion::Direction direction)

@@ -79,7 +79,6 @@ private:
     void ArrangeStrip(bool twoRows);
 
     void ConnectHandlers();
-    void OpenMenuBar();
     void PickAction(ArrowButton *button, Action &current, const QString &caption, Action action);
     void Run(Action action);
     void ConvertSource(StagedConversion::Direction direction);

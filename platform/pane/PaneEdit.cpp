@@ -1,5 +1,6 @@
 #include "platform/pane/PaneEdit.h"
 
+#include "PaneAccessibility.h"
 #include "PaneContent.h"
 #include "PaneCopy.h"
 #include "PaneDisplayLines.h"
@@ -34,6 +35,7 @@ PaneEdit::PaneEdit(QWidget *parent)
     , selection_(
           std::make_unique<PaneSelection>(*this, [this] { return createMimeDataFromSelection(); }))
 {
+    InstallPaneAccessibility();
     // Keep the selection as visible when the focus is elsewhere as when it is here.
     QPalette colours = palette();
     for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
@@ -120,7 +122,10 @@ void PaneEdit::SetText(std::shared_ptr<PaneText> text)
     pasting_ = nullptr;
     // Clears the document, the undo history and the scroll position.
     undo_->Forget();
-    setPlainText(QString());
+    {
+        const PaneReplacement replacement(this, document()->characterCount() - 1);
+        setPlainText(QString());
+    }
     content_->Filler().Start(text);
     setTextCursor(QTextCursor(document()));
     putting_ = false;

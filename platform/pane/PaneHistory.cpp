@@ -1,5 +1,6 @@
 #include "PaneHistory.h"
 
+#include "PaneAccessibility.h"
 #include "PaneFiller.h"
 #include "platform/widgets/BusyCursor.h"
 
@@ -136,7 +137,10 @@ void PaneHistory::Show(std::unique_ptr<Version> version,
 
     QTextDocument *document = current_->document;
     const BusyCursor busy(document->blockCount() - current_->warmBlocks > ColdBlocks);
-    pane_->setDocument(document);
+    {
+        const PaneReplacement replacement(pane_, pane_->document()->characterCount() - 1);
+        pane_->setDocument(document);
+    }
     const int end = document->characterCount() - 1;
     QTextCursor restored(document);
     restored.setPosition(std::min(current_->anchor, end));

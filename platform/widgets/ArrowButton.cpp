@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyleFactory>
 #include <QStyleOptionToolButton>
 
@@ -122,11 +123,12 @@ public:
 
     QStringList keyBindingsForAction(const QString &action) const override
     {
-        if (action != pressAction())
-            return {};
-        const QKeySequence mnemonic = QKeySequence::mnemonic(Button()->text());
-        return mnemonic.isEmpty() ? QStringList()
-                                  : QStringList(mnemonic.toString(QKeySequence::NativeText));
+        QKeySequence key;
+        if (action == pressAction())
+            key = QKeySequence::mnemonic(Button()->text());
+        else if (action == showMenuAction() && Menu())
+            key = Button()->DropDownKey();
+        return key.isEmpty() ? QStringList() : QStringList(key.toString(QKeySequence::NativeText));
     }
 
 private:
@@ -155,6 +157,10 @@ ArrowButton::ArrowButton(QWidget *parent)
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     setFocusPolicy(Qt::NoFocus);
     setAutoRaise(false);
+    // Wherever the focus is in the window, as the Alt mnemonic is.
+    dropDownKey_ = new QShortcut(this);
+    dropDownKey_->setContext(Qt::WindowShortcut);
+    connect(dropDownKey_, &QShortcut::activated, this, &ArrowButton::OpenFromKeyboard);
 
     static const bool accessible = [] {
         QAccessible::installFactory(&ArrowButtonAccessibility);
@@ -215,4 +221,35 @@ void ArrowButton::PopUpMenu()
     closeOnPick_ = connect(dropDown, &QMenu::triggered, dropDown, &QMenu::close);
     dropDown->installEventFilter(this);
     dropDown->popup(mapToGlobal(rect().bottomLeft() + QPoint(0, 1)));
+}
+
+QKeySequence ArrowButton::DropDownKey() const
+{
+    const QKeySequence mnemonic = QKeySequence::mnemonic(text());
+    if (mnemonic.isEmpty())
+        return {};
+    return QKeySequence(QKeyCombination(Qt::AltModifier | Qt::ShiftModifier, mnemonic[0].key()));
+}
+
+void ArrowButton::setText(const QString &caption)
+{
+    QToolButton::setText(caption);
+    const QKeySequence key = DropDownKey();
+    if (dropDownKey_->key() != key)
+        dropDownKey_->setKey(key);
+}
+
+void ArrowButton::OpenFromKeyboard()
+{
+    QMenu *dropDown = menu();
+    if (!dropDown || !isEnabled())
+        return;
+    PopUpMenu();
+    // The entry whose caption the button shows is highlighted, so that the arrow keys start
+    // from the current mode and Enter picks it again.
+    for (QAction *entry : dropDown->actions())
+        if (entry->isVisible() && entry->text() == text()) {
+            dropDown->setActiveAction(entry);
+            break;
+        }
 }

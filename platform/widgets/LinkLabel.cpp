@@ -3,18 +3,36 @@
 #include "Contrast.h"
 
 #include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 namespace {
 
 // What assistive technology sees of a link label: a link, named by its text unless it has an
-// accessible name of its own, that its press action follows as a click does.
-class LinkLabelAccessible : public QAccessibleWidget
+// accessible name of its own, that its press action follows as a click does, and whose target
+// is its address.
+class LinkLabelAccessible : public QAccessibleWidget, public QAccessibleHyperlinkInterface
 {
 public:
     explicit LinkLabelAccessible(LinkLabel *label)
         : QAccessibleWidget(label, QAccessible::Link)
     {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::HyperlinkInterface)
+            return static_cast<QAccessibleHyperlinkInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // The whole text is the one link.
+    QString anchor() const override { return Label()->text(); }
+    QString anchorTarget() const override { return Label()->Address(); }
+    int startIndex() const override { return 0; }
+    int endIndex() const override { return int(Label()->text().size()); }
+    bool isValid() const override { return !Label()->Address().isEmpty(); }
 
     QString text(QAccessible::Text kind) const override
     {
@@ -76,6 +94,42 @@ LinkLabel::LinkLabel(QWidget *parent)
 QColor LinkLabel::ShadeFor(const QPalette &palette, const QColor &background) const
 {
     return Contrast::LinkColour(palette, background);
+}
+
+QString LinkLabel::Address() const
+{
+    return address_;
+}
+
+void LinkLabel::SetAddress(const QString &address)
+{
+    address_ = address;
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            event->accept();
+            emit Clicked();
+            return;
+        }
+    }
+    ColouredLabel::keyPressEvent(event);
+}
+
+void LinkLabel::paintEvent(QPaintEvent *event)
+{
+    ColouredLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The focus shows as the style draws it around any focused control.
+    QStylePainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.backgroundColor = palette().color(backgroundRole());
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
 }
 
 void LinkLabel::mousePressEvent(QMouseEvent *event)

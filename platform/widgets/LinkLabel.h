@@ -13,6 +13,11 @@ class LinkLabel : public ColouredLabel
 public:
     explicit LinkLabel(QWidget *parent = nullptr);
 
+    // What the link leads to: assistive technology reports it as the hyperlink's target
+    // ("http://...", "mailto:...").
+    QString Address() const;
+    void SetAddress(const QString &address);
+
 signals:
     void Clicked();
 
@@ -20,7 +25,12 @@ protected:
     QColor ShadeFor(const QPalette &palette, const QColor &background) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // With the keyboard focus (it takes none unless its window gives it a focus policy), Enter
+    // and Space emit Clicked() too, and the style's focus frame shows around it.
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     bool pressed_ = false;
+    QString address_;
 };

@@ -3,7 +3,7 @@
 Run by run-on-bus.sh with the program's process id: finds the program on the AT-SPI desktop,
 walks its tree (every element named, no element of unknown role, the source pane before the
 output pane), presses the action buttons, opens their drop-downs and picks from them, reads
-and writes the panes through the Text interfaces, and opens the About box to check that its
+and writes the panes through the Text interfaces, follows the output pane's text-changed events, and opens the About box to check that its
 labels are related to the texts they label. Prints the tree it found and one line per failed
 check; exits 1 when a check failed.
 """
@@ -12,7 +12,7 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import Atspi
+from gi.repository import Atspi, GLib
 
 PLAIN = '<a href="x">Tom & Jerry\'s</a>'
 ESCAPED = "&lt;a href=&quot;x&quot;&gt;Tom &amp; Jerry&apos;s&lt;/a&gt;"
@@ -193,6 +193,38 @@ def check_panes(window):
             check(wait_for(lambda: "showing" not in states(menu)), f"{describe(menu)} stays open")
 
 
+def check_change_events(window):
+    """The output pane's text-changed events give what a conversion removed and inserted, with
+    their true lengths: nothing removed from an empty pane, the old text's length otherwise."""
+    source = find(window, "text", "Source text")
+    output = find(window, "text", "Output text")
+    # The first button, whatever mode its drop-down left it in.
+    escape = find(window, "push button")
+    events = []
+
+    def record(event):
+        if event.source == output:
+            events.append((event.type.split(":")[-1], event.detail1, event.detail2))
+
+    listener = Atspi.EventListener.new(record)
+    listener.register("object:text-changed")
+    context = GLib.MainContext.default()
+
+    def pump_until(condition):
+        return wait_for(lambda: context.iteration(False) and False or condition())
+
+    output.queryEditableText().setTextContents("")
+    pump_until(lambda: text_of(output) == "")
+    for text, removed in (("abc", None), ("abcdefg", 3), ("x", 7)):
+        source.queryEditableText().setTextContents(text)
+        events.clear()
+        do(escape, "Press")
+        expected = ([("delete", 0, removed)] if removed else []) + [("insert", 0, len(text))]
+        check(pump_until(lambda: events == expected),
+              f"converting {text!r} sent {events}, not {expected}")
+    listener.deregister("object:text-changed")
+
+
 def check_about_box(app, window):
     help_menu = find(window, "menu item", "Help")
     if not check(help_menu is not None, "no Help menu"):
@@ -237,9 +269,12 @@ def main():
     app.set_cache_mask(Atspi.Cache.NONE)
     window = next(child for child in children(app) if child.getRoleName() == "frame")
     check(wait_for(lambda: "showing" in states(window)), "the window does not show")
+    # The window may show a moment before its controls are on the bus.
+    check(wait_for(lambda: len([node for node, _ in walk(window)]) > 20), "the window is empty")
     print_tree(window, "window")
     check_tree(window)
     check_panes(window)
+    check_change_events(window)
     check_about_box(app, window)
     print(f"{len(failures)} checks failed" if failures else "all checks passed")
     return 1 if failures else 0

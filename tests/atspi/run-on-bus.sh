@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs a program on a private accessibility desktop and drives it with an AT-SPI client:
 #   run-on-bus.sh PROGRAM CLIENT [CLIENT ARGUMENTS...]
-# A virtual X server, a private D-Bus session and the AT-SPI bus are started for this run alone
-# and stopped when it ends; the program runs on them with accessibility on, and the client
+# A virtual X server (with openbox where it is installed), a private D-Bus session and the AT-SPI
+# bus are started for this run alone and stopped when it ends; the program runs on them with accessibility on, and the client
 # (a Python script run by the system interpreter, which has pyatspi) gets the program's process
 # id as its first argument. Exits 77, which ctest counts as skipped, when a tool is missing.
 set -uo pipefail
@@ -59,6 +59,28 @@ export DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_PID
 "$launcher" --launch-immediately >"$work/bus.log" 2>&1 &
 pids+=($!)
 
+# A window manager gives the window the keyboard focus, as a desktop does (the clients that
+# press keys need one; the others run without). Its start-up command says when it is ready.
+if command -v openbox >/dev/null; then
+    openbox --sm-disable --startup "touch $work/wm-ready" >"$work/wm.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do
+        [ -e "$work/wm-ready" ] && break
+        sleep 0.1
+    done
+    [ -e "$work/wm-ready" ] && export PALVERN_ATSPI_WINDOW_MANAGER=openbox
+fi
+
+# What the program opens (a link, the manual) is written down, one address a line, by a
+# stand-in for xdg-open, through which Qt opens addresses on a desktop it does not know.
+mkdir "$work/bin"
+cat >"$work/bin/xdg-open" <<EOF
+#!/bin/sh
+printf '%s\\n' "\$1" >>"$work/opened"
+EOF
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH" PALVERN_ATSPI_OPENED="$work/opened"
+
 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 \
     "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
@@ -71,5 +93,9 @@ if [ "$status" -ne 0 ]; then
     cat "$work/program.log"
     echo "--- accessibility bus output"
     cat "$work/bus.log"
+    if [ -e "$work/wm.log" ]; then
+        echo "--- window manager output"
+        cat "$work/wm.log"
+    fi
 fi
 exit "$status"

@@ -2,19 +2,24 @@
 // the accelerators hold: all captions of one action button underline the same letter, so that
 // Alt with it runs the button's current action whatever was picked; the two buttons' letters
 // differ from each other and from the menu bar's; each menu level's entries differ; "&&" shows
-// one ampersand. The buttons, the conversion and the clipboard work alike in every language,
+// one ampersand. Every accessible name and description is in the language, and no name is said
+// twice on the way in to a control. The buttons, the conversion and the clipboard work alike in
+// every language,
 // Arabic turns the window around, and start-up picks the language from the environment.
 
 #include "tests/l10n/WindowTexts.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/Translations.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -147,6 +152,29 @@ const QStringList kEnglishTexts = {
     "contextMenu=&Undo\tCtrl+Z",
 };
 
+// A node of the accessibility tree as a screen reader meets it: its name, its description, and
+// the names of the nodes it is reached through.
+struct SpokenNode
+{
+    QAccessibleInterface *node;
+    QStringList path;
+};
+
+void CollectSpoken(QAccessibleInterface *node, QStringList path, QList<SpokenNode> &nodes)
+{
+    nodes << SpokenNode{node, path};
+    path << node->text(QAccessible::Name);
+    for (int i = 0; i < node->childCount(); ++i)
+        if (QAccessibleInterface *child = node->child(i))
+            CollectSpoken(child, path, nodes);
+}
+
+bool IsMenu(QAccessible::Role role)
+{
+    return role == QAccessible::MenuItem || role == QAccessible::PopupMenu ||
+           role == QAccessible::ButtonMenu || role == QAccessible::MenuBar;
+}
+
 } // namespace
 
 class TestTranslations : public QObject
@@ -158,6 +186,12 @@ private slots:
     void everyTranslationIsCompleteAndBuilt();
     void accelerators_data();
     void accelerators();
+    void dropDownKeysInEveryLanguage_data();
+    void dropDownKeysInEveryLanguage();
+    void mnemonicsKeepLettersJoined_data();
+    void mnemonicsKeepLettersJoined();
+    void accessibleTextsAreTranslated_data();
+    void accessibleTextsAreTranslated();
     void buttonsWorkInEveryLanguage_data();
     void buttonsWorkInEveryLanguage();
     void startup_data();
@@ -282,6 +316,165 @@ void TestTranslations::accelerators()
     }
 }
 
+void TestTranslations::dropDownKeysInEveryLanguage_data()
+{
+    accelerators_data();
+}
+
+void TestTranslations::dropDownKeysInEveryLanguage()
+{
+    QFETCH(QString, language);
+    Install(language);
+    Window w;
+    w.Show();
+    w.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+
+    // Alt+Shift with the button's own letter, as the language's keyboard sends it, opens its
+    // drop-down at the entry the button shows; the tooltip names the key as the language does.
+    for (const ButtonCase &button : kButtons) {
+        ArrowButton *target = w.button(button.button);
+        const QKeyCombination letter = QKeySequence::mnemonic(target->text())[0];
+        QCOMPARE(target->DropDownKey(),
+                 QKeySequence(QKeyCombination(Qt::AltModifier | Qt::ShiftModifier, letter.key())));
+        const QString name = target->DropDownKey().toString(QKeySequence::NativeText);
+        QVERIFY2(target->toolTip().contains(name), qPrintable(target->toolTip()));
+        QVERIFY2(target->accessibleDescription().contains(name),
+                 qPrintable(target->accessibleDescription()));
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), letter.key(),
+                            QString(QChar(char32_t(letter.key()))),
+                            Qt::AltModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), target->menu());
+        QCOMPARE(target->menu()->activeAction(), w.action(button.entries.front().action));
+        QTest::keyClick(target->menu(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(QApplication::focusWidget(), w.source());
+    }
+}
+
+void TestTranslations::mnemonicsKeepLettersJoined_data()
+{
+    accelerators_data();
+}
+
+void TestTranslations::mnemonicsKeepLettersJoined()
+{
+    QFETCH(QString, language);
+    Install(language);
+    Window w;
+
+    // A caption of a joining script (Arabic) drawn with its underlined letter shows the same
+    // letters as without it: an underline inside a word would draw the letters around it in
+    // their isolated forms. Only what stands above the baseline is compared, where the
+    // underline is not.
+    QStringList captions;
+    for (const ButtonCase &button : kButtons)
+        for (const ButtonCase::Entry &entry : button.entries)
+            captions << w.action(entry.action)->text();
+    for (const QAction *title : w.window.menuBar()->actions()) {
+        captions << title->text();
+        for (const QAction *entry : title->menu()->actions())
+            captions << entry->text();
+    }
+    const QFont font = w.window.font();
+    const QFontMetrics metrics(font);
+    const auto draw = [&](const QString &caption, int mnemonic) {
+        const QSize size = metrics.size(Qt::TextShowMnemonic, caption) + QSize(8, 8);
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setLayoutDirection(QGuiApplication::layoutDirection());
+        painter.drawText(QRect(QPoint(4, 4), size), mnemonic | Qt::AlignLeft | Qt::AlignTop,
+                         caption);
+        painter.end();
+        return image.copy(0, 0, size.width(), 4 + metrics.ascent());
+    };
+    // Scripts whose letters take another form by their neighbours. (In a Latin caption the
+    // underline only breaks a ligature such as "fi", which typography accepts.)
+    const auto joins = [](const QString &caption) {
+        return std::any_of(caption.begin(), caption.end(), [](QChar c) {
+            return c.script() == QChar::Script_Arabic || c.script() == QChar::Script_Syriac ||
+                   c.script() == QChar::Script_Nko || c.script() == QChar::Script_Mongolian;
+        });
+    };
+    captions.removeIf([&](const QString &caption) { return !joins(caption); });
+    if (language == QLatin1String("ar"))
+        QVERIFY(captions.size() >= 10);
+    for (const QString &caption : captions)
+        QVERIFY2(draw(caption, Qt::TextShowMnemonic) == draw(caption, Qt::TextHideMnemonic),
+                 qPrintable(caption + " draws other letters with its underline"));
+}
+
+void TestTranslations::accessibleTextsAreTranslated_data()
+{
+    accelerators_data();
+}
+
+void TestTranslations::accessibleTextsAreTranslated()
+{
+    QFETCH(QString, language);
+
+    // What English says, to compare with.
+    Install(QString());
+    QSet<QString> english;
+    {
+        Window w;
+        w.Show();
+        for (QWidget *root :
+             {static_cast<QWidget *>(&w.window), static_cast<QWidget *>(&w.aboutBox)}) {
+            QList<SpokenNode> nodes;
+            CollectSpoken(QAccessible::queryAccessibleInterface(root), {}, nodes);
+            for (const SpokenNode &spoken : nodes)
+                english << spoken.node->text(QAccessible::Name)
+                        << spoken.node->text(QAccessible::Description);
+        }
+    }
+    english.remove(QString());
+
+    Install(language);
+    Window w;
+    w.Show();
+    w.aboutBox.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.aboutBox));
+    // The product's own texts stay as the settings give them.
+    const QStringList product = {
+        PALVERN_TEST_PRODUCT_NAME, PALVERN_TEST_PRODUCT_NAME "  " PALVERN_TEST_VERSION,
+        PALVERN_TEST_VERSION,      PALVERN_TEST_SITE,
+        PALVERN_TEST_SITE_HOST,    PALVERN_TEST_SUPPORT_MAIL};
+    const auto sameInTheLanguage = [&](const QString &text) {
+        if (product.contains(text))
+            return true;
+        for (const char *context : {"TFrmMain", "TAboutBox", "TFrameEditor"})
+            if (translator_ && translator_->translate(context, text.toUtf8()) == text)
+                return true;
+        return false;
+    };
+    int spoken = 0;
+    for (QWidget *root : {static_cast<QWidget *>(&w.window), static_cast<QWidget *>(&w.aboutBox)}) {
+        QList<SpokenNode> nodes;
+        CollectSpoken(QAccessible::queryAccessibleInterface(root), {}, nodes);
+        for (const SpokenNode &node : nodes) {
+            const QString name = node.node->text(QAccessible::Name);
+            for (const QString &text : {name, node.node->text(QAccessible::Description)}) {
+                if (text.isEmpty())
+                    continue;
+                ++spoken;
+                if (!language.isEmpty())
+                    QVERIFY2(!english.contains(text) || sameInTheLanguage(text),
+                             qPrintable("in English: " + text));
+            }
+            // A pane, a group or a label is not named again by what holds it (a menu's entry
+            // may repeat its menu's title: that is the menu's own caption).
+            if (name.isEmpty() || IsMenu(node.node->role()))
+                continue;
+            QVERIFY2(!node.path.mid(1).contains(name),
+                     qPrintable(name + " twice along " + node.path.join(" / ")));
+        }
+    }
+    QVERIFY(spoken > 30);
+}
+
 void TestTranslations::buttonsWorkInEveryLanguage_data()
 {
     accelerators_data();
@@ -387,8 +580,8 @@ void TestTranslations::startup_data()
     QTest::newRow("ar_EG") << "ar_EG.UTF-8"
                            << ""
                            << "ar"
-                           << QStringList{"direction=rtl", "btnEscape=&ترميز",
-                                          "frameDest=النص الناتج:", "Help1=م&ساعدة"};
+                           << QStringList{"direction=rtl", "btnEscape=ترميز (&E)",
+                                          "frameDest=النص الناتج:", "Help1=مساعدة (&H)"};
     QTest::newRow("LANGUAGE=sv:fr:de before LANG=de_DE")
         << "de_DE.UTF-8"
         << "sv:fr:de"

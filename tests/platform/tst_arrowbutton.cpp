@@ -1,9 +1,12 @@
-// The arrow button alone: where its strip is, what a press there does, and its mnemonic.
+// The arrow button alone: where its strip is, what a press there does, its mnemonic, the key that
+// opens its drop-down, and what assistive technology sees of its menu.
 
 #include "platform/widgets/ArrowButton.h"
 #include "tests/support/GuiDriver.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLineEdit>
 #include <QtTest>
 #include <QVBoxLayout>
@@ -21,6 +24,10 @@ private slots:
     void mnemonicClicksWithAltOnly_data();
     void mnemonicClicksWithAltOnly();
     void neverTakesFocus();
+    void dropDownKeyOpensTheMenuAtTheShownEntry_data();
+    void dropDownKeyOpensTheMenuAtTheShownEntry();
+    void reportsItsPopup_data();
+    void reportsItsPopup();
 
 private:
     std::unique_ptr<QWidget> window_;
@@ -39,6 +46,7 @@ void TestArrowButton::init()
     button_->setFixedSize(129, 33);
     menu_ = new QMenu(button_);
     menu_->addAction("&First")->setObjectName("first");
+    menu_->addAction("&Run && more")->setObjectName("more");
     button_->setMenu(menu_);
     layout->addWidget(edit_);
     layout->addWidget(button_);
@@ -103,6 +111,71 @@ void TestArrowButton::neverTakesFocus()
     QCOMPARE(QApplication::focusWidget(), edit_);
     QTest::keyClick(edit_, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), edit_);
+}
+
+void TestArrowButton::dropDownKeyOpensTheMenuAtTheShownEntry_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<Qt::Key>("letter");
+    QTest::addColumn<QString>("highlighted"); // the entry's object name
+
+    QTest::newRow("caption of no entry") << "&Run" << Qt::Key_R << "";
+    QTest::newRow("caption of an entry") << "&Run && more" << Qt::Key_R << "more";
+    // A language's own letter, as a translated caption marks it.
+    QTest::newRow("Cyrillic letter")
+        << QString::fromUtf8("&Кодировать") << Qt::Key(QChar(u'К').unicode()) << "";
+}
+
+void TestArrowButton::dropDownKeyOpensTheMenuAtTheShownEntry()
+{
+    QFETCH(QString, caption);
+    QFETCH(Qt::Key, letter);
+    QFETCH(QString, highlighted);
+
+    button_->setText(caption);
+    QCOMPARE(button_->DropDownKey(),
+             QKeySequence(QKeyCombination(Qt::AltModifier | Qt::ShiftModifier, letter)));
+    QSignalSpy clicked(button_, &QAbstractButton::clicked);
+    // As a keyboard of the language sends it, with its letter.
+    QTest::sendKeyEvent(QTest::Click, edit_, letter, QString(QChar(char32_t(letter))),
+                        Qt::AltModifier | Qt::ShiftModifier);
+    QTRY_COMPARE(QApplication::activePopupWidget(), menu_);
+    QCOMPARE(menu_->pos(), button_->mapToGlobal(QPoint(0, button_->height())));
+    QCOMPARE(menu_->activeAction() ? menu_->activeAction()->objectName() : QString(), highlighted);
+    QCOMPARE(clicked.count(), 0);
+
+    // The menu takes the keys now; Esc closes it and the keyboard is back in the edit.
+    QTest::keyClick(menu_, Qt::Key_Escape);
+    QTRY_VERIFY(!menu_->isVisible());
+    QCOMPARE(QApplication::focusWidget(), edit_);
+}
+
+void TestArrowButton::reportsItsPopup_data()
+{
+    QTest::addColumn<bool>("withMenu");
+    QTest::newRow("with a menu") << true;
+    QTest::newRow("without one") << false;
+}
+
+void TestArrowButton::reportsItsPopup()
+{
+    QFETCH(bool, withMenu);
+
+    if (!withMenu)
+        button_->setMenu(nullptr);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button_);
+    QVERIFY(accessible);
+    QCOMPARE(bool(accessible->state().hasPopup), withMenu);
+    QCOMPARE(accessible->childCount(), withMenu ? 1 : 0);
+    // The show-menu action names the key that does the same.
+    QAccessibleActionInterface *actions = accessible->actionInterface();
+    QCOMPARE(actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()),
+             withMenu);
+    if (withMenu)
+        QCOMPARE(
+            actions->keyBindingsForAction(QAccessibleActionInterface::showMenuAction()),
+            QStringList(
+                QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_R).toString(QKeySequence::NativeText)));
 }
 
 PALVERN_REGISTER_TEST(TestArrowButton)

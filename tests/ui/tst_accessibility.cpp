@@ -13,6 +13,9 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QUrl>
+
+#include <optional>
 #include <QtTest>
 
 namespace {
@@ -67,6 +70,8 @@ private slots:
     void everythingIsNamed_data();
     void everythingIsNamed();
     void sourceComesBeforeOutput();
+    void onlyTheFocusedPaneReportsTheFocus_data();
+    void onlyTheFocusedPaneReportsTheFocus();
     void buttonIsNamedAfterItsMode_data();
     void buttonIsNamedAfterItsMode();
     void buttonPressRunsCurrentAction();
@@ -74,6 +79,9 @@ private slots:
     void aboutCaptionsLabelTheirTexts();
     void linksFollowTheirPressAction_data();
     void linksFollowTheirPressAction();
+    void linksOfferTheirAddress_data();
+    void linksOfferTheirAddress();
+    void aboutBoxIsModalWhileItBlocks();
 
 private:
     QWidget *WindowNamed(const QString &name) const
@@ -205,6 +213,30 @@ void TestAccessibility::sourceComesBeforeOutput()
     QCOMPARE(splitterParts[1], QAccessible::Separator);
 }
 
+void TestAccessibility::onlyTheFocusedPaneReportsTheFocus_data()
+{
+    QTest::addColumn<bool>("output");
+    QTest::newRow("source pane") << false;
+    QTest::newRow("output pane") << true;
+}
+
+void TestAccessibility::onlyTheFocusedPaneReportsTheFocus()
+{
+    QFETCH(bool, output);
+
+    // The area a pane draws in passes the focus on to the pane; it does not report it as its own.
+    w_->window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w_->window));
+    PaneEdit *pane = output ? w_->output() : w_->source();
+    pane->setFocus();
+    QTRY_VERIFY(pane->hasFocus());
+    QList<QObject *> focused;
+    for (QAccessibleInterface *node : Nodes(Accessible(&w_->window)))
+        if (node->state().focused)
+            focused << node->object();
+    QCOMPARE(focused, QList<QObject *>({pane}));
+}
+
 void TestAccessibility::buttonIsNamedAfterItsMode_data()
 {
     QTest::addColumn<QString>("button");
@@ -334,6 +366,59 @@ void TestAccessibility::linksFollowTheirPressAction()
              QAccessibleActionInterface::pressAction());
     accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(catcher.opened, QList<QUrl>({QUrl(opened)}));
+}
+
+void TestAccessibility::linksOfferTheirAddress_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("address");
+
+    QTest::newRow("window's site link") << "main"
+                                        << "lbUrl"
+                                        << "http://" PALVERN_TEST_SITE_HOST;
+    QTest::newRow("About's site link") << "about"
+                                       << "lbUrl"
+                                       << "http://" PALVERN_TEST_SITE;
+    QTest::newRow("About's mail link") << "about"
+                                       << "lbEmail"
+                                       << "mailto:" PALVERN_TEST_SUPPORT_MAIL;
+}
+
+void TestAccessibility::linksOfferTheirAddress()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, link);
+    QFETCH(QString, address);
+
+    // A link is a hyperlink: its whole text is the anchor, its address the target.
+    auto *label = qobject_cast<LinkLabel *>(Find(WindowNamed(window), link));
+    QVERIFY(label);
+    QAccessibleInterface *accessible = Accessible(label);
+    QVERIFY(accessible);
+    QAccessibleHyperlinkInterface *hyperlink = accessible->hyperlinkInterface();
+    QVERIFY(hyperlink);
+    QVERIFY(hyperlink->isValid());
+    QCOMPARE(QUrl(hyperlink->anchorTarget()), QUrl(address));
+    QCOMPARE(hyperlink->anchor(), label->text());
+    QCOMPARE(hyperlink->startIndex(), 0);
+    QCOMPARE(hyperlink->endIndex(), int(label->text().size()));
+    // Only the About box's links take the focus, by Tab.
+    QCOMPARE(bool(accessible->state().focusable), window == QLatin1String("about"));
+}
+
+void TestAccessibility::aboutBoxIsModalWhileItBlocks()
+{
+    w_->aboutBox.hide();
+    std::optional<bool> modalWhileUp;
+    WhenUp([] { return QApplication::activeModalWidget(); },
+           [&](QWidget *box) {
+               modalWhileUp = bool(Accessible(box)->state().modal);
+               static_cast<QDialog *>(box)->accept();
+           });
+    w_->aboutBox.exec();
+    QCOMPARE(modalWhileUp, std::optional<bool>(true));
+    QCOMPARE(Accessible(&w_->aboutBox)->role(), QAccessible::Dialog);
 }
 
 PALVERN_REGISTER_TEST(TestAccessibility)
