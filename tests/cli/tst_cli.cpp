@@ -504,6 +504,9 @@ void TestCli::quotedNames()
 {
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, shown);
+#ifndef Q_OS_LINUX
+    QSKIP("the names are given through a POSIX shell, as bytes of any value");
+#endif
 
     // The name's bytes as printf's octal escapes, so that a byte that is not UTF-8 reaches the
     // program as it is.

@@ -8,10 +8,12 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#ifdef Q_OS_LINUX
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -233,6 +235,9 @@ void TestCliDocuments::bashCompletionTyped_data()
 // word, Enter runs the line (palvern-cli a function here that shows its words).
 void TestCliDocuments::bashCompletionTyped()
 {
+#ifndef Q_OS_LINUX
+    QSKIP("the shell completions are for the shells of Linux");
+#else
     QFETCH(QByteArray, typed);
     QFETCH(QByteArray, run);
 
@@ -278,6 +283,7 @@ void TestCliDocuments::bashCompletionTyped()
     QVERIFY2(end >= 0, seen.constData());
     const qsizetype start = seen.lastIndexOf('\n', end - 1) + 1;
     QCOMPARE(seen.mid(start, end - start), run);
+#endif
 }
 
 void TestCliDocuments::fishCompletion_data()

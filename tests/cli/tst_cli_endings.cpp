@@ -10,15 +10,18 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#ifdef Q_OS_LINUX
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
+#ifdef Q_OS_LINUX
 QStringList LeftBehind(const QString &folder)
 {
     return QDir(folder).entryList({".palvern-cli-*"}, QDir::Files | QDir::Hidden | QDir::System);
@@ -56,6 +59,7 @@ pid_t Start(const QString &folder, const QStringList &arguments, int errorFd = -
     }
     return child;
 }
+#endif
 
 } // namespace
 
@@ -149,6 +153,9 @@ void TestCliEndings::emptyInputIsOutput()
 // A FIFO that no one writes: --in-place names it at once and goes on with the next file.
 void TestCliEndings::inPlaceFifo()
 {
+#ifndef Q_OS_LINUX
+    QSKIP("FIFOs are Linux's");
+#else
     QVERIFY(::mkfifo(dir_.filePath("fifo").toLocal8Bit().constData(), 0600) == 0);
     Write("after-fifo.txt", "<");
     const Result result = Run({"-i", "escape", "fifo", "after-fifo.txt"});
@@ -156,12 +163,13 @@ void TestCliEndings::inPlaceFifo()
     QCOMPARE(result.status, 1);
     QCOMPARE(Contents(dir_.filePath("after-fifo.txt")), QByteArray("&lt;"));
     QCOMPARE(LeftBehind(dir_.path()), QStringList());
+#endif
 }
 
 void TestCliEndings::signalDuringInPlace_data()
 {
     QTest::addColumn<int>("signal");
-
+#ifdef Q_OS_LINUX
     for (const auto &[name, number] : {std::pair{"SIGINT", SIGINT},
                                        {"SIGTERM", SIGTERM},
                                        {"SIGHUP", SIGHUP},
@@ -175,12 +183,16 @@ void TestCliEndings::signalDuringInPlace_data()
                                        {"SIGXCPU", SIGXCPU},
                                        {"SIGXFSZ", SIGXFSZ}})
         QTest::newRow(name) << number;
+#endif
 }
 
 // The signal comes while a large file is converted: the program ends by that very signal, the
 // file is as it was, and the half-written conversion is gone.
 void TestCliEndings::signalDuringInPlace()
 {
+#ifndef Q_OS_LINUX
+    QSKIP("signals are Linux's (Ctrl+C and Ctrl+Break: tst_cli_inplace)");
+#else
     QFETCH(int, signal);
 
     const QString folder = dir_.filePath(QString("signal-%1").arg(signal));
@@ -200,6 +212,7 @@ void TestCliEndings::signalDuringInPlace()
     QCOMPARE(WTERMSIG(status), signal);
     QCOMPARE(LeftBehind(folder), QStringList());
     QVERIFY(Contents(folder + "/big.txt") == big_);
+#endif
 }
 
 // Standard error is a pipe that no one reads any more (2>&1 | grep -q): the message about the
@@ -207,6 +220,9 @@ void TestCliEndings::signalDuringInPlace()
 // converted, and the status says a file failed.
 void TestCliEndings::closedStandardError()
 {
+#ifndef Q_OS_LINUX
+    QSKIP("a pipe closed before the program starts is made with Linux's calls");
+#else
     QVERIFY(QDir(dir_.path()).mkpath("closed"));
     const QString folder = dir_.filePath("closed");
     const QByteArray wide = MarklessUtf16(kWideText, QSysInfo::LittleEndian);
@@ -231,6 +247,7 @@ void TestCliEndings::closedStandardError()
     QCOMPARE(Contents(folder + "/b-big.txt").size(), qsizetype(16 << 20));
     QCOMPARE(Contents(folder + "/c-small.txt"), QByteArray("&lt;"));
     QCOMPARE(LeftBehind(folder), QStringList());
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestCliEndings)

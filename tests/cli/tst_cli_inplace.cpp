@@ -251,7 +251,10 @@ void TestCliInPlace::inPlaceFailures()
     if (failure == "read-only" && ::geteuid() != 0)
         ::chmod(folder.toLocal8Bit().constData(), 0755);
 #endif
-    const QByteArray message = "palvern-cli: " + name.toLocal8Bit() + ": ";
+    // A name with a space is quoted, as the shell would take it.
+    const QByteArray shown =
+        name.contains(' ') ? "'" + name.toLocal8Bit() + "'" : name.toLocal8Bit();
+    const QByteArray message = "palvern-cli: " + shown + ": ";
     if (alsoExpected.isEmpty() || result.error != message + alsoExpected + "\n")
         QCOMPARE(result.error, message + expectedError + "\n");
     QCOMPARE(result.status, 1);
