@@ -134,7 +134,12 @@ TFrmMain::TFrmMain(std::unique_ptr<Clipboard> clipboard, QWidget *parent)
     FormCreate();
 }
 
-TFrmMain::~TFrmMain() = default;
+TFrmMain::~TFrmMain()
+{
+    // In two rows the gap before the labels is out of the layout, which deletes only its own.
+    if (stripInTwoRows_)
+        delete ui->labelGap;
+}
 
 void TFrmMain::FitToFont()
 {
