@@ -242,4 +242,8 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    # Ends at once: the accessibility library's threads are not waited for.
+    status = main()
+    sys.stdout.flush()
+    sys.stderr.flush()
+    os._exit(status)

@@ -8,6 +8,7 @@ labels are related to the texts they label. Prints the tree it found and one lin
 check; exits 1 when a check failed.
 """
 
+import os
 import sys
 import time
 
@@ -281,4 +282,8 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    # Ends at once: the accessibility library's threads are not waited for.
+    status = main()
+    sys.stdout.flush()
+    sys.stderr.flush()
+    os._exit(status)

@@ -29,9 +29,15 @@ fi
 work="$(mktemp -d)"
 export XDG_RUNTIME_DIR="$work"
 pids=()
+# Stops what was started, last first; one that does not end within three seconds is killed.
 cleanup() {
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         kill "${pids[i]}" 2>/dev/null
+        for _ in $(seq 30); do
+            kill -0 "${pids[i]}" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -9 "${pids[i]}" 2>/dev/null
         wait "${pids[i]}" 2>/dev/null
     done
     [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
