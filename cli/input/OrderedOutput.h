@@ -3,10 +3,10 @@
 // The in-order output of the threads of ParallelPump.h: each thread converts a chunk of its
 // own, and the chunks' outputs reach the sink in the chunks' order, one thread at a time.
 //
-// Only the thread whose chunk has the turn writes: its own chunk's output, and then the
-// outputs pending for the turns after it, in order, handing the turn on as it goes. A chunk
-// converted before its turn came leaves its output pending in its thread's PendingOutput while
-// the thread goes on to its next chunk; only a thread whose pending output still waits, or
+// Only the thread whose chunk has the turn (or one that took it over, below) writes: its output,
+// and then the outputs pending for the turns after it, in order, handing the turn on as it goes. A
+// chunk converted before its turn came leaves its output pending in its thread's PendingOutput
+// while the thread goes on to its next chunk; only a thread whose pending output still waits, or
 // whose output would not fit there, waits for its turn itself. Each thread is woken only when
 // its own turn comes, its pending output has gone or the run ends; the threads whose outputs
 // the turn's thread wrote are woken once it has handed the turn on as far as it can, so that
