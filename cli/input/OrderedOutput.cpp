@@ -11,6 +11,8 @@ std::size_t OrderedOutput::NextChunk(ChunkWorker &self)
 {
     const std::lock_guard lock(mutex_);
     self.filling = false;
+    self.lost = false;
+    self.dropping = false;
     if (ended_)
         return SIZE_MAX;
     self.chunk = taken_++;
@@ -19,6 +21,8 @@ std::size_t OrderedOutput::NextChunk(ChunkWorker &self)
 
 bool OrderedOutput::Emit(ChunkWorker &self, std::string_view bytes, bool &writeFailed)
 {
+    if (self.dropping)
+        return true;
     const std::size_t kept = self.filling ? self.pending.bytes.size() : 0;
     const bool fits = kept + bytes.size() <= kPendingBytes;
     if (self.filling && fits) {
@@ -28,15 +32,20 @@ bool OrderedOutput::Emit(ChunkWorker &self, std::string_view bytes, bool &writeF
     {
         std::unique_lock lock(mutex_);
         const bool pends = !self.filling && fits;
-        self.wake.wait(
-            lock, [&] { return ended_ || turn_ == self.chunk || (pends && PendingFree(self)); });
+        Await(lock, self, [&] { return turn_ == self.chunk || (pends && PendingFree(self)); });
         if (ended_)
             return false;
+        if (self.lost) {
+            self.filling = false;
+            self.dropping = true;
+            return true;
+        }
         if (turn_ != self.chunk) {
             self.filling = true;
             self.pending.bytes.assign(bytes);
             return true;
         }
+        turnClaimed_ = true;
     }
     // The turn is the chunk's until it is complete.
     if (self.filling) {
@@ -54,11 +63,13 @@ bool OrderedOutput::Complete(ChunkWorker &self, bool last, long long end)
     {
         std::unique_lock lock(mutex_);
         // A chunk without output of its own needs a place to wait in all the same.
-        self.wake.wait(lock, [&] {
-            return ended_ || turn_ == self.chunk || self.filling || PendingFree(self);
-        });
+        Await(lock, self, [&] { return turn_ == self.chunk || self.filling || PendingFree(self); });
         if (ended_)
             return false;
+        if (self.lost) {
+            self.filling = false;
+            return true;
+        }
         if (turn_ != self.chunk) {
             if (!self.filling)
                 self.pending.bytes.clear();
@@ -69,6 +80,7 @@ bool OrderedOutput::Complete(ChunkWorker &self, bool last, long long end)
             self.pending.waiting = true;
             return true;
         }
+        turnClaimed_ = true;
     }
     if (self.filling) {
         self.filling = false;
@@ -83,8 +95,11 @@ bool OrderedOutput::Complete(ChunkWorker &self, bool last, long long end)
 bool OrderedOutput::WaitFor(ChunkWorker &self)
 {
     std::unique_lock lock(mutex_);
-    self.wake.wait(lock, [&] { return ended_ || turn_ == self.chunk; });
-    return !ended_;
+    Await(lock, self, [&] { return turn_ == self.chunk; });
+    if (ended_ || self.lost)
+        return false;
+    turnClaimed_ = true;
+    return true;
 }
 
 void OrderedOutput::Fail(int readError, bool writeFailed)
@@ -129,6 +144,7 @@ bool OrderedOutput::HandTurnOn(std::size_t chunk, bool last, long long end)
                     if (worker.pending.waiting && worker.pending.chunk == turn_)
                         next = &worker;
                 }
+                turnClaimed_ = next != nullptr;
             }
         }
         if (last || next == nullptr) {
@@ -157,6 +173,51 @@ bool OrderedOutput::HandTurnOn(std::size_t chunk, bool last, long long end)
         for (ChunkWorker *worker : woken)
             worker->wake.notify_one();
     return written;
+}
+
+template <typename Ready>
+void OrderedOutput::Await(std::unique_lock<std::mutex> &lock, ChunkWorker &self, Ready ready)
+{
+    const auto done = [&] {
+        return ended_ || self.lost || ready();
+    };
+    if (!self.takeOver) {
+        self.wake.wait(lock, done);
+        return;
+    }
+    while (!self.wake.wait_for(lock, kTakeOverAfter, done)) {
+        ChunkWorker *const holder = HeldUp(self);
+        if (holder == nullptr)
+            continue;
+        holder->lost = true;
+        turnClaimed_ = true;
+        const std::size_t chunk = turn_;
+        lock.unlock();
+        holder->wake.notify_one();
+        ConvertTakenOver(self, chunk);
+        lock.lock();
+    }
+}
+
+ChunkWorker *OrderedOutput::HeldUp(const ChunkWorker &self)
+{
+    if (ended_ || turnClaimed_)
+        return nullptr;
+    for (ChunkWorker &worker : workers_) {
+        if (&worker != &self && worker.chunk == turn_ && !worker.lost)
+            return &worker;
+    }
+    return nullptr;
+}
+
+void OrderedOutput::ConvertTakenOver(ChunkWorker &self, std::size_t chunk)
+{
+    const TakenChunk taken = self.takeOver(chunk, sink_);
+    if (!taken.converted) {
+        Fail(taken.readError, taken.readError == 0);
+        return;
+    }
+    (void)HandTurnOn(chunk, taken.last, taken.end);
 }
 
 bool OrderedOutput::PendingFree(const ChunkWorker &worker)

@@ -98,54 +98,97 @@ private:
     std::size_t window_;
 };
 
-// One thread's work: chunk after chunk until the run ends.
+// One chunk read at its offset and converted: by the thread that took it, or again by one
+// that takes it over. Holds a converter and a read buffer of its own.
+class ChunkConversion
+{
+public:
+    ChunkConversion(int fd, long long base, const ParallelJob &job, Encoding encoding,
+                    const Cutter &cutter, StreamConverter::Sink sink)
+        : fd_(fd)
+        , base_(base)
+        , cutter_(cutter)
+        , converter_(job.direction, std::move(sink), kChunkBytes, Declared(job, encoding))
+        , buffer_(kChunkBytes, cutter.Window())
+    {}
+
+    // Reads and converts the chunk, its output through the sink. Not converted when its read
+    // failed (readError) or the sink did.
+    TakenChunk Convert(std::size_t chunk)
+    {
+        TakenChunk result;
+        const std::size_t window = cutter_.Window();
+        const long long nominal = base_ + static_cast<long long>(chunk * kChunkBytes);
+        const std::size_t lead = chunk == 0 ? 0 : window;
+        // A chunk's bytes land page-aligned from its nominal start on, after the window before
+        // it.
+        char *const bytes = buffer_.data() + (window - lead);
+        const std::size_t wanted = lead + kChunkBytes;
+        const long count = SystemIo::ReadAt(
+            fd_, bytes, wanted, nominal - static_cast<long long>(lead), result.readError);
+        if (count < 0)
+            return result;
+        const auto got = static_cast<std::size_t>(count);
+        result.last = got < wanted;
+        const std::size_t start = lead == 0 ? 0 : cutter_.Cut(bytes, std::min(lead, got));
+        const std::size_t end =
+            result.last ? got : got - window + cutter_.Cut(bytes + got - window, window);
+        result.end = nominal - static_cast<long long>(lead) + static_cast<long long>(end);
+        result.converted =
+            converter_.Feed(std::string_view(bytes + start, end - start)) && converter_.Finish();
+        return result;
+    }
+
+private:
+    static StreamConverter::Settings Declared(const ParallelJob &job, Encoding encoding)
+    {
+        StreamConverter::Settings settings = job.settings;
+        settings.declared = Declaring(encoding);
+        return settings;
+    }
+
+    int fd_;
+    long long base_;
+    const Cutter &cutter_;
+    StreamConverter converter_;
+    ReadBuffer buffer_;
+};
+
+// One thread's work: chunk after chunk until the run ends, and the turn's chunk where another
+// thread holds it up.
 void Convert(int fd, long long base, const ParallelJob &job, Encoding encoding,
              const Cutter &cutter, OrderedOutput &ordered, ChunkWorker &self)
 {
     bool writeFailed = false;
-    StreamConverter::Settings settings = job.settings;
-    settings.declared = Declaring(encoding);
-    StreamConverter converter(
-        job.direction,
-        [&](std::string_view bytes) { return ordered.Emit(self, bytes, writeFailed); }, kChunkBytes,
-        settings);
-    const std::size_t window = cutter.Window();
-    // A chunk's bytes land page-aligned from its nominal start on, after the window before it.
-    const ReadBuffer buffer(kChunkBytes, window);
+    ChunkConversion own(fd, base, job, encoding, cutter, [&](std::string_view bytes) {
+        return ordered.Emit(self, bytes, writeFailed);
+    });
+    // Made at the first chunk taken over: most runs take none.
+    std::unique_ptr<ChunkConversion> spare;
+    self.takeOver = [&](std::size_t chunk, const StreamConverter::Sink &write) {
+        if (!spare)
+            spare = std::make_unique<ChunkConversion>(fd, base, job, encoding, cutter, write);
+        return spare->Convert(chunk);
+    };
 
     for (;;) {
         const std::size_t chunk = ordered.NextChunk(self);
         if (chunk == SIZE_MAX)
             return;
-        const long long nominal = base + static_cast<long long>(chunk * kChunkBytes);
-        const std::size_t lead = chunk == 0 ? 0 : window;
-        char *const bytes = buffer.data() + (window - lead);
-        const std::size_t wanted = lead + kChunkBytes;
-        int readError = 0;
-        const long count =
-            SystemIo::ReadAt(fd, bytes, wanted, nominal - static_cast<long long>(lead), readError);
-        if (count < 0) {
-            if (ordered.WaitFor(self))
-                ordered.Fail(readError, false);
-            return;
-        }
-        const auto got = static_cast<std::size_t>(count);
-        const bool last = got < wanted;
-        const std::size_t start = lead == 0 ? 0 : cutter.Cut(bytes, std::min(lead, got));
-        const std::size_t end =
-            last ? got : got - window + cutter.Cut(bytes + got - window, window);
-        const bool converted =
-            converter.Feed(std::string_view(bytes + start, end - start)) && converter.Finish();
-        if (!converted) {
-            // The sink failed (or the run ended before this chunk's turn).
-            if (writeFailed)
+        const TakenChunk done = own.Convert(chunk);
+        if (!done.converted) {
+            if (done.readError != 0) {
+                // Its turn ends the run; a thread that took the chunk over read it again.
+                if (!ordered.WaitFor(self))
+                    continue;
+                ordered.Fail(done.readError, false);
+            } else if (writeFailed) {
+                // The sink failed (or the run ended before this chunk's turn).
                 ordered.Fail(0, true);
+            }
             return;
         }
-        if (!ordered.Complete(self, last,
-                              nominal - static_cast<long long>(lead) + static_cast<long long>(end)))
-            return;
-        if (last)
+        if (!ordered.Complete(self, done.last, done.end) || done.last)
             return;
     }
 }

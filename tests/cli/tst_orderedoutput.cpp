@@ -1,7 +1,9 @@
 // The in-order output of palvern-cli's threads, driven directly: chunks finished out of order,
 // by one thread each or by several threads taking chunk after chunk, reach the sink in order
 // and complete; an output too large to wait pending waits for its turn; a failed write or read
-// ends the run with the outputs before it written, in order, and every thread returns.
+// ends the run with the outputs before it written, in order, and every thread returns; a chunk
+// held up by its thread is converted by another, and the thread it was taken from drops its
+// own output of it.
 //
 // Where a call must wait (its turn has not come), it runs on a thread of its own; every other
 // step runs on the test's thread in the order the test gives, so each case is the same every
@@ -15,6 +17,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <future>
+#include <latch>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -141,6 +144,8 @@ private slots:
     void failedReadEndsTheRun();
     void severalThreadsTakingChunks_data();
     void severalThreadsTakingChunks();
+    void heldUpChunkTakenOver_data();
+    void heldUpChunkTakenOver();
 };
 
 void TestOrderedOutput::chunksFinishedOutOfOrder_data()
@@ -378,6 +383,104 @@ void TestOrderedOutput::severalThreadsTakingChunks()
         QVERIFY(expected.starts_with(written));
         QVERIFY(!ordered.Result().written);
     }
+}
+
+void TestOrderedOutput::heldUpChunkTakenOver_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("held");        // the chunk whose thread is held back
+    QTest::addColumn<QString>("failing"); // what fails in the chunk taken over
+
+    QTest::newRow("the first chunk") << 2 << 0 << "";
+    QTest::newRow("a chunk in the middle") << 2 << 17 << "";
+    QTest::newRow("the last chunk") << 2 << 39 << "";
+    QTest::newRow("four threads") << 4 << 17 << "";
+    QTest::newRow("its read failing") << 2 << 17 << "read";
+    QTest::newRow("its write failing") << 3 << 17 << "write";
+}
+
+// A thread is held back with its chunk unconverted until the other threads have ended the run:
+// one of them converts the chunk in its stead, and the output is every chunk's in order, one
+// write at a time (or, where the chunk taken over fails, the output before it, and the
+// failure). The thread held back then drops its output and gets no more chunks.
+void TestOrderedOutput::heldUpChunkTakenOver()
+{
+    QFETCH(int, threads);
+    QFETCH(int, held);
+    QFETCH(QString, failing);
+
+    constexpr std::size_t kChunks = 40;
+    const auto heldChunk = static_cast<std::size_t>(held);
+    ScriptedSink sink;
+    std::vector<ChunkWorker> workers(static_cast<std::size_t>(threads));
+    OrderedOutput ordered(sink.Sink(), workers);
+    ChunkWorker &heldBack = workers[0];
+    // The chunks before the one held back, in turn.
+    for (std::size_t k = 0; k < heldChunk; ++k) {
+        QCOMPARE(ordered.NextChunk(workers[1]), k);
+        QVERIFY(Convert(ordered, workers[1], OutputOf(k)));
+    }
+    QCOMPARE(ordered.NextChunk(heldBack), heldChunk);
+
+    std::atomic<int> takenOver = 0;
+    std::vector<std::thread> running;
+    for (std::size_t i = 1; i < workers.size(); ++i) {
+        ChunkWorker &self = workers[i];
+        self.takeOver = [&](std::size_t chunk, const StreamConverter::Sink &write) {
+            ++takenOver;
+            TakenChunk taken;
+            taken.last = chunk + 1 == kChunks;
+            taken.end = static_cast<long long>(chunk);
+            if (failing == "read") {
+                taken.readError = EIO;
+                return taken;
+            }
+            taken.converted = failing.isEmpty();
+            for (const std::string &piece : OutputOf(chunk))
+                taken.converted = taken.converted && write(piece);
+            return taken;
+        };
+        running.emplace_back([&ordered, &self] {
+            for (;;) {
+                const std::size_t chunk = ordered.NextChunk(self);
+                if (chunk == SIZE_MAX)
+                    return;
+                const bool last = chunk + 1 == kChunks;
+                if (!Convert(ordered, self, OutputOf(chunk), last, static_cast<long long>(chunk)) ||
+                    last)
+                    return;
+            }
+        });
+    }
+    std::latch release(1);
+    bool heldConverted = true;
+    std::size_t heldNext = 0;
+    std::thread heldThread([&] {
+        release.wait();
+        heldConverted = Convert(ordered, heldBack, OutputOf(heldChunk), heldChunk + 1 == kChunks,
+                                static_cast<long long>(heldChunk));
+        heldNext = ordered.NextChunk(heldBack);
+    });
+    for (std::thread &thread : running)
+        thread.join();
+    release.count_down();
+    heldThread.join();
+
+    std::string expected;
+    for (std::size_t k = 0; k < (failing.isEmpty() ? kChunks : heldChunk); ++k)
+        expected += Joined(OutputOf(k));
+    const std::string written = sink.Written();
+    QCOMPARE(written.size(), expected.size());
+    QVERIFY(written == expected);
+    QVERIFY(!sink.Overlapped());
+    // At least the chunk held back; a running thread that the system was slow to give its
+    // turn may lose one too.
+    QVERIFY(takenOver.load() >= 1);
+    QVERIFY(!heldConverted);
+    QCOMPARE(heldNext, SIZE_MAX);
+    QCOMPARE(ordered.Result().readError, failing == "read" ? EIO : 0);
+    QCOMPARE(ordered.Result().written, failing != "write");
+    QCOMPARE(ordered.End(), failing.isEmpty() ? static_cast<long long>(kChunks) - 1 : -1);
 }
 
 QTEST_GUILESS_MAIN(TestOrderedOutput)
