@@ -3,12 +3,12 @@
 #include "cli/input/ReadBuffer.h"
 #include "cli/input/SystemIo.h"
 #include "cli/stream/BlockConverter.h"
-#include "conversion/CharacterReferences.h"
 #include "OrderedOutput.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -52,37 +52,46 @@ bool BigEndian(Encoding encoding)
 // threads.
 constexpr std::size_t kDensitySampleBytes = 8192;
 
-// Where chunks are cut in one file's conversion.
-class Cutter
+// The code units of a file at given offsets: from a chunk's bytes where they hold them, else
+// read a few at a time.
+class UnitSource
 {
 public:
-    Cutter(const ParallelJob &job, Encoding encoding)
-        : unescaping_(job.direction == ConversionDirection::UnEscape)
-        , unit_(UnitSize(encoding))
-        , bigEndian_(BigEndian(encoding))
-        , window_(unescaping_ ? ((job.settings.numeric ? LongestCharacterReference
-                                                       : BlockConverter<char>::kLongestReference) -
-                                 1) *
-                                    unit_
-                              : 0)
+    static constexpr std::int64_t kEnd = -1;    // past the file's end, or a partial code unit
+    static constexpr std::int64_t kFailed = -2; // the read failed: error() tells why
+
+    UnitSource(int fd, std::size_t unit, bool bigEndian, const char *bytes, long long offset,
+               std::size_t count)
+        : fd_(fd)
+        , unit_(unit)
+        , bigEndian_(bigEndian)
+        , bytes_(bytes)
+        , offset_(offset)
+        , count_(count)
     {}
 
-    // The bytes before a chunk's nominal start that decide where it starts.
-    std::size_t Window() const noexcept { return window_; }
-
-    // Where in these bytes (a window's worth before a nominal cut, starting on a code unit)
-    // the text is cut: before the last '&' among them, else at their end.
-    std::size_t Cut(const char *bytes, std::size_t count) const noexcept
+    // The code unit that starts at offset.
+    std::int64_t At(long long offset)
     {
-        for (std::size_t at = count / unit_; at-- > 0;) {
-            if (UnitAt(bytes + at * unit_) == '&')
-                return at * unit_;
+        if (offset >= offset_ &&
+            offset + static_cast<long long>(unit_) <= offset_ + static_cast<long long>(count_))
+            return Unit(bytes_ + (offset - offset_));
+        if (cacheCount_ < 0 || offset < cacheOffset_ ||
+            offset + static_cast<long long>(unit_) > cacheOffset_ + cacheCount_) {
+            cacheCount_ = SystemIo::ReadAt(fd_, cache_.data(), cache_.size(), offset, error_);
+            if (cacheCount_ < 0)
+                return kFailed;
+            cacheOffset_ = offset;
+            if (cacheCount_ < static_cast<long>(unit_))
+                return kEnd;
         }
-        return count;
+        return Unit(cache_.data() + (offset - cacheOffset_));
     }
 
+    int error() const noexcept { return error_; }
+
 private:
-    std::uint32_t UnitAt(const char *p) const noexcept
+    std::int64_t Unit(const char *p) const noexcept
     {
         std::uint32_t value = 0;
         for (std::size_t i = 0; i < unit_; ++i) {
@@ -92,10 +101,117 @@ private:
         return value;
     }
 
-    bool unescaping_;
+    int fd_;
     std::size_t unit_;
     bool bigEndian_;
-    std::size_t window_;
+    const char *bytes_;
+    long long offset_;
+    std::size_t count_;
+    std::array<char, 4096> cache_{};
+    long long cacheOffset_ = 0;
+    long cacheCount_ = -1;
+    int error_ = 0;
+};
+
+// Where chunks are cut in one file's conversion: a function of the file's bytes around a
+// chunk's nominal end, so that both neighbours find the same cut, and one that no reference
+// straddles.
+//
+// Unescaping, the cut is before the last '&' among the window's code units before the nominal
+// end. Without one there, the nominal end is a cut unless a numeric reference longer than the
+// window may straddle it; such a reference's units before the end are its zeros, then at
+// most seven significant digits. So where the window is zeros up to its last seven units, the
+// cut moves past the end of that run of zeros, past at most seven digits after it and past a
+// ';' after those: the reference, if it is one, ends there; if eight digits follow the zeros
+// there is none. The chunk before converts the run to its end, reading on; the chunks
+// within the run convert nothing.
+class Cutter
+{
+public:
+    // A cut that lies past the limit it was looked for within.
+    static constexpr long long kBeyond = -1;
+    static constexpr long long kFailed = -2;
+
+    Cutter(const ParallelJob &job, Encoding encoding)
+        : unescaping_(job.direction == ConversionDirection::UnEscape)
+        , numeric_(unescaping_ && job.settings.numeric)
+        , unit_(UnitSize(encoding))
+        , bigEndian_(BigEndian(encoding))
+        , windowUnits_(numeric_ ? kNumericWindowUnits : BlockConverter<char>::kLongestReference - 1)
+    {}
+
+    std::size_t UnitBytes() const noexcept { return unit_; }
+    bool BigEndianUnits() const noexcept { return bigEndian_; }
+
+    // The bytes before a chunk's nominal start that decide where it starts.
+    std::size_t Window() const noexcept { return unescaping_ ? windowUnits_ * unit_ : 0; }
+
+    // Where the text is cut for the nominal end at (a window's worth past the file's start),
+    // or kBeyond when that lies at or past limit (the cut of the next nominal end is then the
+    // same), or kFailed.
+    long long Cut(UnitSource &source, long long at, long long limit) const
+    {
+        if (!unescaping_)
+            return at;
+        const auto unit = static_cast<long long>(unit_);
+        const auto window = static_cast<long long>(windowUnits_);
+        for (long long back = 1; back <= window; ++back) {
+            const std::int64_t c = source.At(at - back * unit);
+            if (c == UnitSource::kFailed)
+                return kFailed;
+            if (c == '&')
+                return at - back * unit;
+        }
+        if (!numeric_)
+            return at;
+        for (long long offset = at - (window - 2) * unit; offset < at - kSignificant * unit;
+             offset += unit) {
+            const std::int64_t c = source.At(offset);
+            if (c == UnitSource::kFailed)
+                return kFailed;
+            if (c != '0')
+                return at;
+        }
+        long long offset = at - kSignificant * unit;
+        std::int64_t c = 0;
+        for (;; offset += unit) {
+            if (offset >= limit)
+                return kBeyond;
+            c = source.At(offset);
+            if (c == UnitSource::kFailed)
+                return kFailed;
+            if (c != '0')
+                break;
+        }
+        int digits = 0;
+        while (digits < kSignificant && c != UnitSource::kEnd && IsHexDigit(c)) {
+            offset += unit;
+            c = source.At(offset);
+            if (c == UnitSource::kFailed)
+                return kFailed;
+            ++digits;
+        }
+        if (digits == kSignificant && c != UnitSource::kEnd && IsHexDigit(c))
+            return offset + unit; // eight digits after the zeros: no reference ends past them
+        return c == ';' ? offset + unit : offset;
+    }
+
+private:
+    // The most significant digits of a reference XML allows (1114111, 10FFFF).
+    static constexpr int kSignificant = 7;
+    // Long enough that the cuts of successive nominal ends never cross.
+    static constexpr std::size_t kNumericWindowUnits = 31;
+
+    static bool IsHexDigit(std::int64_t c) noexcept
+    {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    }
+
+    bool unescaping_;
+    bool numeric_;
+    std::size_t unit_;
+    bool bigEndian_;
+    std::size_t windowUnits_;
 };
 
 // One thread's work: chunk after chunk until the run ends.
@@ -112,6 +228,10 @@ void Convert(int fd, long long base, const ParallelJob &job, Encoding encoding,
     const std::size_t window = cutter.Window();
     // A chunk's bytes land page-aligned from its nominal start on, after the window before it.
     const ReadBuffer buffer(kChunkBytes, window);
+    const auto failRead = [&](int error) {
+        if (ordered.WaitFor(self))
+            ordered.Fail(error, false);
+    };
 
     for (;;) {
         const std::size_t chunk = ordered.NextChunk(self);
@@ -121,29 +241,57 @@ void Convert(int fd, long long base, const ParallelJob &job, Encoding encoding,
         const std::size_t lead = chunk == 0 ? 0 : window;
         char *const bytes = buffer.data() + (window - lead);
         const std::size_t wanted = lead + kChunkBytes;
+        const long long first = nominal - static_cast<long long>(lead);
         int readError = 0;
-        const long count =
-            SystemIo::ReadAt(fd, bytes, wanted, nominal - static_cast<long long>(lead), readError);
+        const long count = SystemIo::ReadAt(fd, bytes, wanted, first, readError);
         if (count < 0) {
-            if (ordered.WaitFor(self))
-                ordered.Fail(readError, false);
+            failRead(readError);
             return;
         }
         const auto got = static_cast<std::size_t>(count);
         const bool last = got < wanted;
-        const std::size_t start = lead == 0 ? 0 : cutter.Cut(bytes, std::min(lead, got));
-        const std::size_t end =
-            last ? got : got - window + cutter.Cut(bytes + got - window, window);
-        const bool converted =
-            converter.Feed(std::string_view(bytes + start, end - start)) && converter.Finish();
+        UnitSource source(fd, cutter.UnitBytes(), cutter.BigEndianUnits(), bytes, first, got);
+        const long long nextNominal = nominal + static_cast<long long>(kChunkBytes);
+        const long long start = lead == 0 ? nominal : cutter.Cut(source, nominal, nextNominal);
+        const long long end =
+            start == Cutter::kBeyond || last
+                ? first + static_cast<long long>(got)
+                : cutter.Cut(source, nextNominal, std::numeric_limits<long long>::max());
+        if (start == Cutter::kFailed || end == Cutter::kFailed) {
+            failRead(source.error());
+            return;
+        }
+        bool converted = true;
+        if (start != Cutter::kBeyond) {
+            // The chunk's own bytes, then, when its cut lies past them, the rest read on.
+            const long long held = first + static_cast<long long>(got);
+            if (start < held) {
+                const long long stop = std::min(end, held);
+                converted = converter.Feed(std::string_view(
+                    bytes + (start - first), static_cast<std::size_t>(stop - start)));
+            }
+            for (long long at = std::max(start, held); converted && at < end;) {
+                const auto size =
+                    static_cast<std::size_t>(std::min<long long>(end - at, kChunkBytes));
+                const long more = SystemIo::ReadAt(fd, bytes, size, at, readError);
+                if (more < 0) {
+                    failRead(readError);
+                    return;
+                }
+                if (more == 0)
+                    break;
+                converted = converter.Feed(std::string_view(bytes, static_cast<std::size_t>(more)));
+                at += more;
+            }
+        }
+        converted = converted && converter.Finish();
         if (!converted) {
             // The sink failed (or the run ended before this chunk's turn).
             if (writeFailed)
                 ordered.Fail(0, true);
             return;
         }
-        if (!ordered.Complete(self, last,
-                              nominal - static_cast<long long>(lead) + static_cast<long long>(end)))
+        if (!ordered.Complete(self, last, end))
             return;
         if (last)
             return;
