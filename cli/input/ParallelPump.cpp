@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -78,6 +79,8 @@ public:
             return Unit(bytes_ + (offset - offset_));
         if (cacheCount_ < 0 || offset < cacheOffset_ ||
             offset + static_cast<long long>(unit_) > cacheOffset_ + cacheCount_) {
+            if (bytes_ == cache_.data())
+                count_ = 0; // SkipZeros's piece is overwritten
             cacheCount_ = SystemIo::ReadAt(fd_, cache_.data(), cache_.size(), offset, error_);
             if (cacheCount_ < 0)
                 return kFailed;
@@ -86,6 +89,51 @@ public:
                 return kEnd;
         }
         return Unit(cache_.data() + (offset - cacheOffset_));
+    }
+
+    // The offset of the first code unit from offset on that is not '0' (or the file's end
+    // there), or limit when there is none before it, or kFailed. Eight bytes at a time: a run of
+    // zeros may be most of a large file.
+    long long SkipZeros(long long offset, long long limit)
+    {
+        std::uint64_t zeros = 0; // '0' units in the file's byte order, eight bytes' worth
+        for (std::size_t i = 0; i < sizeof zeros; ++i)
+            reinterpret_cast<unsigned char *>(&zeros)[i] =
+                (bigEndian_ ? i % unit_ == unit_ - 1 : i % unit_ == 0) ? '0' : 0;
+        while (offset < limit) {
+            if (offset < offset_ || offset >= offset_ + static_cast<long long>(count_)) {
+                // Past the chunk's bytes: read on into the cache, a large piece at a time.
+                bytes_ = cache_.data();
+                offset_ = offset;
+                const long count =
+                    SystemIo::ReadAt(fd_, cache_.data(), cache_.size(), offset, error_);
+                if (count < 0)
+                    return kFailed;
+                count_ = static_cast<std::size_t>(count);
+                cacheCount_ = -1;
+                if (count_ < unit_)
+                    return offset;
+            }
+            const char *p = bytes_ + (offset - offset_);
+            const char *const end = bytes_ + count_;
+            while (end - p >= 8 && offset + 8 <= limit) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, p, sizeof word);
+                if (word != zeros)
+                    break;
+                p += 8;
+                offset += 8;
+            }
+            while (end - p >= static_cast<long>(unit_) && offset < limit) {
+                if (Unit(p) != '0')
+                    return offset;
+                p += unit_;
+                offset += static_cast<long long>(unit_);
+            }
+            if (end - p > 0 && offset < limit)
+                return offset; // a partial unit at the file's end
+        }
+        return limit;
     }
 
     int error() const noexcept { return error_; }
@@ -104,10 +152,10 @@ private:
     int fd_;
     std::size_t unit_;
     bool bigEndian_;
-    const char *bytes_;
+    const char *bytes_; // the chunk's bytes, or after SkipZeros the cache's
     long long offset_;
     std::size_t count_;
-    std::array<char, 4096> cache_{};
+    std::array<char, 65536> cache_; // filled only as far as read
     long long cacheOffset_ = 0;
     long cacheCount_ = -1;
     int error_ = 0;
@@ -172,17 +220,14 @@ public:
             if (c != '0')
                 return at;
         }
-        long long offset = at - kSignificant * unit;
-        std::int64_t c = 0;
-        for (;; offset += unit) {
-            if (offset >= limit)
-                return kBeyond;
-            c = source.At(offset);
-            if (c == UnitSource::kFailed)
-                return kFailed;
-            if (c != '0')
-                break;
-        }
+        long long offset = source.SkipZeros(at - kSignificant * unit, limit);
+        if (offset == UnitSource::kFailed)
+            return kFailed;
+        if (offset >= limit)
+            return kBeyond;
+        std::int64_t c = source.At(offset);
+        if (c == UnitSource::kFailed)
+            return kFailed;
         int digits = 0;
         while (digits < kSignificant && c != UnitSource::kEnd && IsHexDigit(c)) {
             offset += unit;

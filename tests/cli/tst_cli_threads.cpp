@@ -57,7 +57,7 @@ QString LongZeroRunText(qsizetype chunkUnits, qsizetype chunks)
     QString text;
     int step = 0;
     for (qsizetype boundary = chunkUnits; boundary < chunks * chunkUnits; boundary += chunkUnits) {
-        const qsizetype zerosEnd = boundary + step % 41 - 20;
+        const qsizetype zerosEnd = boundary + step % 29 - 14;
         const qsizetype span = step % 4 == 0 ? 5 * chunkUnits / 2 : step % 4 == 1 ? 40 : 300;
         const QString &start = starts[step % starts.size()];
         const qsizetype from = zerosEnd - span - start.size();
@@ -66,7 +66,7 @@ QString LongZeroRunText(qsizetype chunkUnits, qsizetype chunks)
         while (text.size() < from)
             text += filler.left(from - text.size());
         text += start + QString(zerosEnd - text.size() - start.size(), u'0');
-        text += ends[step % ends.size()];
+        text += ends[(step / 3) % ends.size()];
         ++step;
     }
     while (text.size() < chunks * chunkUnits)
@@ -134,7 +134,7 @@ void TestCliThreads::initTestCase()
     Write("dense32-le.txt", Utf32(text.left(8 * chunk), QSysInfo::LittleEndian));
     // A partial code unit at the end passes through.
     Write("dense32-be.txt", Utf32(text.left(8 * chunk), QSysInfo::BigEndian) + "\x00\x26");
-    const qsizetype zeroChunks = 24;
+    const qsizetype zeroChunks = 48;
     Write("zeros.txt", LongZeroRunText(chunk, zeroChunks).toUtf8());
     Write("zeros-be.txt",
           MarklessUtf16(LongZeroRunText(chunk / 2, zeroChunks), QSysInfo::BigEndian));
