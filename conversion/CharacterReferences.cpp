@@ -72,8 +72,7 @@ struct Reference
 // The reference at amp, where amp[0] is '&' and amp[1] is '#'.
 template <typename Unit> Reference Parse(const Unit *amp, const Unit *end) noexcept
 {
-    const std::size_t room =
-        std::min(static_cast<std::size_t>(end - amp), LongestCharacterReference);
+    const auto room = static_cast<std::size_t>(end - amp);
     std::size_t at = 2;
     const bool hexadecimal = at < room && amp[at] == Unit('x');
     if (hexadecimal)
@@ -175,4 +174,30 @@ char16_t *UnEscapeWithCharacterReferencesInto(std::u16string_view text, char16_t
 char32_t *UnEscapeWithCharacterReferencesInto(std::u32string_view text, char32_t *out) noexcept
 {
     return UnEscapeAll(text, out);
+}
+
+namespace {
+
+template <typename Unit> std::size_t ReferenceAt(std::basic_string_view<Unit> text) noexcept
+{
+    if (text.size() < 2 || text[0] != Unit('&') || text[1] != Unit('#'))
+        return 0;
+    return Parse(text.data(), text.data() + text.size()).length;
+}
+
+} // namespace
+
+std::size_t CharacterReferenceAt(std::string_view text) noexcept
+{
+    return ReferenceAt(text);
+}
+
+std::size_t CharacterReferenceAt(std::u16string_view text) noexcept
+{
+    return ReferenceAt(text);
+}
+
+std::size_t CharacterReferenceAt(std::u32string_view text) noexcept
+{
+    return ReferenceAt(text);
 }

@@ -1,14 +1,16 @@
 #include "ParallelPump.h"
 
+#include "ChunkCutter.h"
 #include "cli/input/ReadBuffer.h"
 #include "cli/input/SystemIo.h"
 #include "cli/stream/BlockConverter.h"
-#include "conversion/CharacterReferences.h"
 #include "OrderedOutput.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -27,76 +29,9 @@ struct ParallelJob
     const StreamConverter::Sink &sink;
 };
 
-std::size_t UnitSize(Encoding encoding)
-{
-    switch (encoding) {
-    case Encoding::Utf16LittleEndian:
-    case Encoding::Utf16BigEndian:
-        return 2;
-    case Encoding::Utf32LittleEndian:
-    case Encoding::Utf32BigEndian:
-        return 4;
-    case Encoding::Undecided:
-    case Encoding::Bytes:
-        break;
-    }
-    return 1;
-}
-
-bool BigEndian(Encoding encoding)
-{
-    return encoding == Encoding::Utf16BigEndian || encoding == Encoding::Utf32BigEndian;
-}
-
 // The start of a file whose share of converting units stands for the whole's, in the choice of
 // threads.
 constexpr std::size_t kDensitySampleBytes = 8192;
-
-// Where chunks are cut in one file's conversion.
-class Cutter
-{
-public:
-    Cutter(const ParallelJob &job, Encoding encoding)
-        : unescaping_(job.direction == ConversionDirection::UnEscape)
-        , unit_(UnitSize(encoding))
-        , bigEndian_(BigEndian(encoding))
-        , window_(unescaping_ ? ((job.settings.numeric ? LongestCharacterReference
-                                                       : BlockConverter<char>::kLongestReference) -
-                                 1) *
-                                    unit_
-                              : 0)
-    {}
-
-    // The bytes before a chunk's nominal start that decide where it starts.
-    std::size_t Window() const noexcept { return window_; }
-
-    // Where in these bytes (a window's worth before a nominal cut, starting on a code unit)
-    // the text is cut: before the last '&' among them, else at their end.
-    std::size_t Cut(const char *bytes, std::size_t count) const noexcept
-    {
-        for (std::size_t at = count / unit_; at-- > 0;) {
-            if (UnitAt(bytes + at * unit_) == '&')
-                return at * unit_;
-        }
-        return count;
-    }
-
-private:
-    std::uint32_t UnitAt(const char *p) const noexcept
-    {
-        std::uint32_t value = 0;
-        for (std::size_t i = 0; i < unit_; ++i) {
-            const auto byte = static_cast<unsigned char>(p[bigEndian_ ? i : unit_ - 1 - i]);
-            value = (value << 8) | byte;
-        }
-        return value;
-    }
-
-    bool unescaping_;
-    std::size_t unit_;
-    bool bigEndian_;
-    std::size_t window_;
-};
 
 // One chunk read at its offset and converted: by the thread that took it, or again by one
 // that takes it over. Holds a converter and a read buffer of its own.
@@ -104,7 +39,7 @@ class ChunkConversion
 {
 public:
     ChunkConversion(int fd, long long base, const ParallelJob &job, Encoding encoding,
-                    const Cutter &cutter, StreamConverter::Sink sink)
+                    const ChunkCutter &cutter, StreamConverter::Sink sink)
         : fd_(fd)
         , base_(base)
         , cutter_(cutter)
@@ -112,7 +47,7 @@ public:
         , buffer_(kChunkBytes, cutter.Window())
     {}
 
-    // Reads and converts the chunk, its output through the sink. Not converted when its read
+    // Reads and converts the chunk, its output through the sink. Not converted when a read
     // failed (readError) or the sink did.
     TakenChunk Convert(std::size_t chunk)
     {
@@ -124,18 +59,47 @@ public:
         // it.
         char *const bytes = buffer_.data() + (window - lead);
         const std::size_t wanted = lead + kChunkBytes;
-        const long count = SystemIo::ReadAt(
-            fd_, bytes, wanted, nominal - static_cast<long long>(lead), result.readError);
+        const long long first = nominal - static_cast<long long>(lead);
+        const long count = SystemIo::ReadAt(fd_, bytes, wanted, first, result.readError);
         if (count < 0)
             return result;
         const auto got = static_cast<std::size_t>(count);
         result.last = got < wanted;
-        const std::size_t start = lead == 0 ? 0 : cutter_.Cut(bytes, std::min(lead, got));
-        const std::size_t end =
-            result.last ? got : got - window + cutter_.Cut(bytes + got - window, window);
-        result.end = nominal - static_cast<long long>(lead) + static_cast<long long>(end);
-        result.converted =
-            converter_.Feed(std::string_view(bytes + start, end - start)) && converter_.Finish();
+        FileUnits source(fd_, cutter_.UnitBytes(), cutter_.BigEndianUnits(), bytes, first, got);
+        const long long nextNominal = nominal + static_cast<long long>(kChunkBytes);
+        const long long start = lead == 0 ? nominal : cutter_.Cut(source, nominal, nextNominal);
+        const long long end =
+            start == ChunkCutter::kBeyond || result.last
+                ? first + static_cast<long long>(got)
+                : cutter_.Cut(source, nextNominal, std::numeric_limits<long long>::max());
+        if (start == ChunkCutter::kFailed || end == ChunkCutter::kFailed) {
+            result.readError = source.error();
+            return result;
+        }
+        result.end = end;
+        bool converted = true;
+        if (start != ChunkCutter::kBeyond) {
+            // The chunk's own bytes, then, when its cut lies past them, the rest read on.
+            const long long held = first + static_cast<long long>(got);
+            if (start < held) {
+                const long long stop = std::min(end, held);
+                converted = converter_.Feed(std::string_view(
+                    bytes + (start - first), static_cast<std::size_t>(stop - start)));
+            }
+            for (long long at = std::max(start, held); converted && at < end;) {
+                const auto size =
+                    static_cast<std::size_t>(std::min<long long>(end - at, kChunkBytes));
+                const long more = SystemIo::ReadAt(fd_, bytes, size, at, result.readError);
+                if (more < 0)
+                    return result;
+                if (more == 0)
+                    break;
+                converted =
+                    converter_.Feed(std::string_view(bytes, static_cast<std::size_t>(more)));
+                at += more;
+            }
+        }
+        result.converted = converted && converter_.Finish();
         return result;
     }
 
@@ -149,7 +113,7 @@ private:
 
     int fd_;
     long long base_;
-    const Cutter &cutter_;
+    const ChunkCutter &cutter_;
     StreamConverter converter_;
     ReadBuffer buffer_;
 };
@@ -157,7 +121,7 @@ private:
 // One thread's work: chunk after chunk until the run ends, and the turn's chunk where another
 // thread holds it up.
 void Convert(int fd, long long base, const ParallelJob &job, Encoding encoding,
-             const Cutter &cutter, OrderedOutput &ordered, ChunkWorker &self)
+             const ChunkCutter &cutter, OrderedOutput &ordered, ChunkWorker &self)
 {
     bool writeFailed = false;
     ChunkConversion own(fd, base, job, encoding, cutter, [&](std::string_view bytes) {
@@ -236,7 +200,7 @@ std::optional<PumpResult> PumpInParallel(int fd, const StreamConverter &model,
     if (encoding == Encoding::Undecided)
         return std::nullopt;
 
-    const Cutter cutter(job, encoding);
+    const ChunkCutter cutter(job.direction, job.settings.numeric, encoding);
     std::vector<ChunkWorker> places(threads); // each thread, as the in-order output sees it
     OrderedOutput ordered(job.sink, places);
     std::vector<std::thread> workers;

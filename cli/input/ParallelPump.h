@@ -7,14 +7,15 @@
 // The file is read in chunks of kChunkBytes at fixed offsets (pread), each thread taking the next
 // chunk and converting it with its own StreamConverter; the outputs go in the chunks' order
 // (cli/input/OrderedOutput.h). A chunk starts and ends where no reference can straddle: unescaping,
-// before the last '&' among the final (longest reference - 1) code units before the chunk's nominal
-// end, as the block converter cuts (cli/stream/BlockConverter.h). Both neighbours find that cut
-// from the same bytes, so together the chunks cover the file exactly once. The encoding is decided
+// before the last '&' among a few code units before the chunk's nominal end, or, where a numeric
+// reference's leading zeros may run across that end, past the end of those zeros and the digits
+// after them (the chunk before reads on to there). Both neighbours find that cut from the same
+// bytes, so together the chunks cover the file exactly once. The encoding is decided
 // once, from the file's start, as the single-threaded converter decides it, and every thread
 // converts as if it had been declared; so the output is byte for byte that of the single-threaded
 // run.
 //
-// Memory stays the same whatever the file's length: per thread, a chunk, its converter's
+// Memory stays the same whatever the file's length (and its runs of zeros): per thread, a chunk, its converter's
 // output buffer (at most six times a chunk when escaping, touched only as far as it is used)
 // and its pending output (at most four chunks).
 

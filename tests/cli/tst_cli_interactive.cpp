@@ -80,6 +80,17 @@ void TestCliInteractive::pipeLineByLine_data()
     QTest::newRow("-n: not a reference any more")
         << numeric << QByteArray("&#6z ") << QByteArray("&#6z ") << QByteArray("\n")
         << QByteArray("\n");
+    const QByteArray zeros(100, '0');
+    QTest::newRow("-n: a long reference's start is held")
+        << numeric << "a &#x" + zeros << QByteArray("a ") << QByteArray("3C;\n")
+        << QByteArray("<\n");
+    QTest::newRow("-n: long zeros, then a line break")
+        << numeric << "&#" + zeros + "\n"
+        << "&#" + zeros + "\n"
+        << QByteArray("60;\n") << QByteArray("60;\n");
+    QTest::newRow("-n: long zeros, then a value too large")
+        << numeric << "&#" + zeros + "1114112"
+        << "&#" + zeros + "1114112" << QByteArray(";\n") << QByteArray(";\n");
 }
 
 // The writer waits for the first line's conversion before it writes the next: a line held back

@@ -8,6 +8,7 @@
 #include "cli/input/ParallelPump.h"
 #include "cli/input/SystemIo.h"
 #include "cli/stream/ConversionThreads.h"
+#include "conversion/CharacterReferences.h"
 
 #include <QProcessEnvironment>
 #include <QThread>
@@ -40,6 +41,36 @@ QString ReferenceDenseText(qsizetype units)
         state = state * 1664525u + 1013904223u;
         text += pieces[(state >> 16) % pieces.size()];
     }
+    return text;
+}
+
+// Numeric references whose leading zeros run across chunk boundaries (one or several chunks
+// long), their zeros ending at every distance up to 20 code units before and after a
+// boundary, decoded or not, among them plain runs of digits and a few short references.
+QString LongZeroRunText(qsizetype chunkUnits, qsizetype chunks)
+{
+    static const QStringList starts = {"&#", "&#x", "7", "&#", "&"};
+    static const QStringList ends = {"60;",  "1F41F;",   "x41;",     ";",     "12345678;",
+                                     "&lt;", "1114111;", "1114112;", "&#60;", "9;",
+                                     " ",    "1;&",      "1&#x3C;",  "0"};
+    static const QString filler = QStringLiteral("a &amp; b &#60; ");
+    QString text;
+    int step = 0;
+    for (qsizetype boundary = chunkUnits; boundary < chunks * chunkUnits; boundary += chunkUnits) {
+        const qsizetype zerosEnd = boundary + step % 29 - 14;
+        const qsizetype span = step % 4 == 0 ? 5 * chunkUnits / 2 : step % 4 == 1 ? 40 : 300;
+        const QString &start = starts[step % starts.size()];
+        const qsizetype from = zerosEnd - span - start.size();
+        if (text.size() > from)
+            continue;
+        while (text.size() < from)
+            text += filler.left(from - text.size());
+        text += start + QString(zerosEnd - text.size() - start.size(), u'0');
+        text += ends[(step / 3) % ends.size()];
+        ++step;
+    }
+    while (text.size() < chunks * chunkUnits)
+        text += filler;
     return text;
 }
 
@@ -103,6 +134,11 @@ void TestCliThreads::initTestCase()
     Write("dense32-le.txt", Utf32(text.left(8 * chunk), QSysInfo::LittleEndian));
     // A partial code unit at the end passes through.
     Write("dense32-be.txt", Utf32(text.left(8 * chunk), QSysInfo::BigEndian) + "\x00\x26");
+    const qsizetype zeroChunks = 48;
+    Write("zeros.txt", LongZeroRunText(chunk, zeroChunks).toUtf8());
+    Write("zeros-be.txt",
+          MarklessUtf16(LongZeroRunText(chunk / 2, zeroChunks), QSysInfo::BigEndian));
+    Write("zeros32-le.txt", Utf32(LongZeroRunText(chunk / 4, zeroChunks), QSysInfo::LittleEndian));
     // Every byte grows sixfold: each chunk's output is too large to wait for its turn.
     Write("quotes.txt", QByteArray(10 * chunk, '"'));
     QVERIFY(Contents(dir_.filePath("dense.txt")).size() > kParallelFromBytes);
@@ -123,6 +159,11 @@ void TestCliThreads::sameAsOneThread_data()
         {"unescape, UTF-32LE with its mark", {"unescape", "dense32-le.txt"}},
         {"unescape --numeric, UTF-32BE, a partial unit last",
          {"unescape", "--numeric", "dense32-be.txt"}},
+        {"unescape --numeric, long zero runs, bytes", {"unescape", "-n", "zeros.txt"}},
+        {"unescape --numeric, long zero runs, UTF-16BE declared",
+         {"unescape", "-n", "-e", "utf-16be", "zeros-be.txt"}},
+        {"unescape --numeric, long zero runs, UTF-32LE with its mark",
+         {"unescape", "-n", "zeros32-le.txt"}},
         {"a file twice and a small one", {"unescape", "dense.txt", "escaped.txt", "dense.txt"}},
         {"escape, every byte grows sixfold", {"escape", "quotes.txt"}},
     };
@@ -149,6 +190,14 @@ void TestCliThreads::sameAsOneThread()
         const QByteArray text = Contents(dir_.filePath("dense.txt"));
         const std::string escaped = EscapeString(std::string_view(text.data(), text.size()));
         QVERIFY(several.output == QByteArray(escaped.data(), qsizetype(escaped.size())));
+    }
+    if (arguments == QStringList{"unescape", "-n", "zeros.txt"}) {
+        const QByteArray text = Contents(dir_.filePath("zeros.txt"));
+        std::string decoded(std::size_t(text.size()), '\0');
+        decoded.resize(std::size_t(UnEscapeWithCharacterReferencesInto(
+                                       std::string_view(text.data(), text.size()), decoded.data()) -
+                                   decoded.data()));
+        QVERIFY(several.output == QByteArray::fromStdString(decoded));
     }
 
     // In place, the file becomes what standard output showed.

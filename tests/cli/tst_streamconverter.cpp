@@ -140,6 +140,8 @@ private slots:
     void marklessWideTextRefused();
     void numericReferencesEverySplit_data();
     void numericReferencesEverySplit();
+    void longZeroRun_data();
+    void longZeroRun();
 };
 
 void TestStreamConverter::everySplit_data()
@@ -537,12 +539,16 @@ void TestStreamConverter::numericReferencesEverySplit_data()
     const std::u16string references =
         u"&#60;&#x3c;&#X3C;&#38;amp;&#0;&#;&#x;&#xD800;&#x10FFFF;&#1114112;&#x1F600;&#00000065;"
         u"&#6&#x4&lt;&#9;&amp;#60;";
-    const std::u16string longest =
-        u"&#x000000000000000000000000003C;&#x0000000000000000000000000003C;";
+    // Leading zeros beyond a stitch and a block, decoded or not, and what follows them.
+    const std::u16string zeros(40, u'0');
+    const std::u16string longOnes = u"&#" + zeros + u"60;&#x" + zeros + zeros + u"1F41F;&#" +
+                                    zeros + u"x41;&#x" + zeros + u";&#" + zeros + u"12345678;&#" +
+                                    zeros + u"&lt;&#x" + zeros + u"D800;&#" + zeros + u"1114111;" +
+                                    zeros + u";&#" + zeros;
     for (const Form form : {Form::Bytes, Form::Utf16LittleEndian, Form::Utf16BigEndian,
                             Form::Utf32LittleEndian, Form::Utf32BigEndian}) {
         QTest::addRow("form %d", int(form)) << form << references;
-        QTest::addRow("form %d, the longest reference and one more", int(form)) << form << longest;
+        QTest::addRow("form %d, long references", int(form)) << form << longOnes;
     }
 }
 
@@ -588,6 +594,53 @@ void TestStreamConverter::numericReferencesEverySplit()
                                      .arg(Hex(output), Hex(expected))));
         }
     }
+}
+
+void TestStreamConverter::longZeroRun_data()
+{
+    QTest::addColumn<std::string>("end"); // what follows the zeros
+    QTest::addColumn<std::string>(
+        "expected"); // what the zeros and the end become, or empty: as they are
+
+    QTest::newRow("decoded") << std::string("60;") << std::string("<");
+    QTest::newRow("beyond U+FFFF") << std::string("1F41F;") << std::string("\xF0\x9F\x90\x9F");
+    QTest::newRow("zeros only") << std::string(";") << std::string();
+    QTest::newRow("too large") << std::string("1114112;") << std::string();
+    QTest::newRow("broken by a reference") << std::string("&lt;") << std::string();
+    QTest::newRow("the input ends") << std::string() << std::string();
+}
+
+// A reference with millions of leading zeros, in pieces: decoded whole, or written back zero
+// for zero, never collected in one output.
+void TestStreamConverter::longZeroRun()
+{
+    QFETCH(std::string, end);
+    QFETCH(std::string, expected);
+
+    const bool hexadecimal = end == "1F41F;";
+    const std::string start = hexadecimal ? "&#x" : "&#";
+    const std::size_t zeros = std::size_t{3} << 20;
+    const std::string piece(65536, '0');
+    std::string output;
+    std::size_t largest = 0;
+    StreamConverter converter(ConversionDirection::UnEscape,
+                              [&](std::string_view bytes) {
+                                  output += bytes;
+                                  largest = std::max(largest, bytes.size());
+                                  return true;
+                              },
+                              StreamConverter::kDefaultBlockSize, {DeclaredEncoding::Detect, true});
+    QVERIFY(converter.Feed("a " + start));
+    for (std::size_t fed = 0; fed < zeros; fed += piece.size())
+        QVERIFY(converter.Feed(piece));
+    QVERIFY(converter.Feed(end));
+    QVERIFY(converter.Finish());
+
+    const std::string whole = start + std::string(zeros, '0') + end;
+    if (expected.empty())
+        expected = end == "&lt;" ? start + std::string(zeros, '0') + "<" : whole;
+    QVERIFY(output == "a " + expected);
+    QVERIFY(largest <= 2 * StreamConverter::kDefaultBlockSize);
 }
 
 QTEST_GUILESS_MAIN(TestStreamConverter)

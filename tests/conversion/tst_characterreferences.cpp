@@ -163,7 +163,9 @@ private:
         QByteArray digits = QByteArray::number(value, hexadecimal ? 16 : 10);
         if (hexadecimal && Below(2) == 0)
             digits = digits.toUpper();
-        const QByteArray zeros(Below(4) == 0 ? Below(4) : 0, '0');
+        // Leading zeros: none mostly, a few, or many (a reference has no longest length).
+        const int many = Below(8) == 0 ? 30 + Below(300) : Below(4);
+        const QByteArray zeros(Below(4) == 0 ? many : 0, '0');
         return QByteArray(hexadecimal ? "&#x" : "&#") + zeros + digits + ";";
     }
 
@@ -229,6 +231,8 @@ private slots:
     void initTestCase();
     void againstExpat();
     void forbiddenOnesAreRefusedByXml();
+    void longReferences_data();
+    void longReferences();
 };
 
 void TestCharacterReferences::initTestCase()
@@ -275,6 +279,45 @@ void TestCharacterReferences::forbiddenOnesAreRefusedByXml()
         QVERIFY2(results[i].isNull(), references[i].constData());
         QCOMPARE(Decoded(references[i]), references[i]);
     }
+}
+
+void TestCharacterReferences::longReferences_data()
+{
+    QTest::addColumn<QByteArray>("reference");
+    QTest::addColumn<bool>("decoded"); // else XML refuses it and it stays as it is
+
+    const auto zeros = [](int count) {
+        return QByteArray(count, '0');
+    };
+    QTest::newRow("decimal, 29 zeros")
+        << QByteArray("&#00000000000000000000000000000679126;") << true;
+    QTest::newRow("hexadecimal, 100 zeros") << "&#x" + zeros(100) + "10FFFF;" << true;
+    QTest::newRow("decimal, 100000 zeros, a tab") << "&#" + zeros(100000) + "9;" << true;
+    QTest::newRow("zeros, seven digits") << "&#" + zeros(40) + "1114111;" << true;
+    QTest::newRow("zeros, a value too large") << "&#" + zeros(40) + "1114112;" << false;
+    QTest::newRow("zeros, eight digits") << "&#x" + zeros(40) + "0010FFFF0;" << false;
+    QTest::newRow("zeros only") << "&#" + zeros(40) + ";" << false;
+    QTest::newRow("zeros, a forbidden one") << "&#x" + zeros(40) + "D800;" << false;
+    QTest::newRow("decimal zeros, then x") << "&#" + zeros(40) + "x41;" << false;
+}
+
+// References of any length: expat decodes those of allowed characters, leading zeros and all,
+// and so does this.
+void TestCharacterReferences::longReferences()
+{
+    QFETCH(QByteArray, reference);
+    QFETCH(bool, decoded);
+
+    const QByteArray text = "a" + reference + "b";
+    const QByteArray document = decoded ? text : "a&amp;" + reference.mid(1) + "b";
+    const QList<QByteArray> results = Expat({text, document});
+    QCOMPARE(results.size(), 2);
+    QCOMPARE(results[0].isNull(), !decoded);
+    QVERIFY(!results[1].isNull());
+    QCOMPARE(Decoded(text), results[1]);
+    const QString wide = QString::fromUtf8(text);
+    QCOMPARE(Decoded(wide), QString::fromUtf8(results[1]));
+    QCOMPARE(Decoded(wide.toUcs4()), QString::fromUtf8(results[1]).toUcs4());
 }
 
 QTEST_GUILESS_MAIN(TestCharacterReferences)
