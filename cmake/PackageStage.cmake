@@ -1,7 +1,6 @@
 # Run by CPack (CPACK_PRE_BUILD_SCRIPTS) on the staged files before it packs them, for what
 # Debian's own packaging adds to an install: the programs, already stripped of their symbols,
-# also lose the compiler's notes (.comment, .note), and lintian's overrides for the package
-# (share/lintian/overrides/palvern, each with its reason) go into the package only.
+# also lose the compiler's notes (.comment, .note).
 set(_palvern_stage "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 file(GLOB _palvern_programs "${_palvern_stage}/bin/*")
 if(NOT _palvern_programs)
@@ -16,6 +15,3 @@ foreach(program IN LISTS _palvern_programs)
     endif()
 endforeach()
 
-file(COPY "${CPACK_PALVERN_SOURCE_DIR}/share/lintian/overrides/palvern"
-     DESTINATION "${_palvern_stage}/share/lintian/overrides"
-     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

@@ -289,8 +289,10 @@ bool TakeOwnerAndMode(int fd, const FileStatus &status, int &error)
 {
     // Only root may give a file away, and a group only one of the process's own. The mode
     // comes after, as changing the owner may clear the set-id bits.
-    if (::fchown(fd, status.owner, status.group) != 0)
-        (void)::fchown(fd, static_cast<uid_t>(-1), status.group);
+    // Where the owner cannot be given, the group alone may be; what was kept is read back below.
+    if (::fchown(fd, status.owner, status.group) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), status.group) != 0) {
+    }
     struct stat now = {};
     if (::fstat(fd, &now) != 0) {
         error = errno;

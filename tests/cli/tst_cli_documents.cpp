@@ -274,7 +274,8 @@ void TestCliDocuments::bashCompletionTyped()
             break;
         seen.append(buffer, count);
     }
-    (void)::write(terminal, "exit\n", 5);
+    if (::write(terminal, "exit\n", 5) != 5)
+        qWarning("bash was not told to exit");
     ::close(terminal);
     int status = 0;
     ::waitpid(child, &status, 0);
