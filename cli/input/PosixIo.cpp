@@ -288,10 +288,10 @@ void ForgetTemporary()
 bool TakeOwnerAndMode(int fd, const FileStatus &status, int &error)
 {
     // Only root may give a file away, and a group only one of the process's own. The mode
-    // comes after, as changing the owner may clear the set-id bits.
-    // Where the owner cannot be given, the group alone may be; what was kept is read back below.
-    if (::fchown(fd, status.owner, status.group) != 0 &&
-        ::fchown(fd, static_cast<uid_t>(-1), status.group) != 0) {
+    // comes after, as changing the owner may clear the set-id bits. Where the owner cannot be
+    // given, the group alone may be; what the file has then is read back below.
+    if (::fchown(fd, status.owner, status.group) != 0) {
+        [[maybe_unused]] const int groupOnly = ::fchown(fd, static_cast<uid_t>(-1), status.group);
     }
     struct stat now = {};
     if (::fstat(fd, &now) != 0) {
