@@ -1,5 +1,6 @@
 #include "PaneCopy.h"
 
+#include "PaneCompactText.h"
 #include "platform/pane/PaneReader.h"
 
 namespace {
@@ -13,6 +14,12 @@ PaneCopy::PaneCopy(PaneReader *text)
 {
     text->setParent(this);
 }
+
+PaneCopy::PaneCopy(std::shared_ptr<PaneCompactText> text)
+    : compact_(std::move(text))
+{}
+
+PaneCopy::~PaneCopy() = default;
 
 QStringList PaneCopy::formats() const
 {
@@ -28,5 +35,11 @@ QVariant PaneCopy::retrieveData(const QString &mimeType, QMetaType type) const
 {
     if (mimeType != PlainText)
         return QMimeData::retrieveData(mimeType, type);
+    if (compact_) {
+        // The clipboard of X11 and others asks for bytes: they are there already.
+        if (type.id() == QMetaType::QByteArray)
+            return compact_->Bytes();
+        return compact_->Whole();
+    }
     return text_->Whole();
 }

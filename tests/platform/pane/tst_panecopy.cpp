@@ -28,6 +28,8 @@ private slots:
     void partReadsBackExactly();
     void readersOfOnePartShareIt_data();
     void readersOfOnePartShareIt();
+    void wholeTextGivenIsCopiedExactly_data();
+    void wholeTextGivenIsCopiedExactly();
 
 private:
     std::unique_ptr<PaneEdit> pane_;
@@ -183,6 +185,51 @@ void TestPaneCopy::partReadsBackExactly()
     const QString part = PaneDisplayLines::Read(*document, from, to, u"\n");
     QVERIFY(part.size() > 400 * 1000);
     QCOMPARE(QGuiApplication::clipboard()->text(), part);
+}
+
+void TestPaneCopy::wholeTextGivenIsCopiedExactly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("utf8"); // whether UTF-8 holds it exactly
+
+    const QString lines = ManyLines(400 * 1000);
+    QTest::newRow("lines") << lines << true;
+    QTest::newRow("byte order mark, NULs, every break")
+        << QStringLiteral("\ufeff") + MixedBreaks() + QChar(0) + lines + "\r" + LongLine(3000) +
+               QChar(0)
+        << true;
+    QTest::newRow("a face first") << QStringLiteral("\U0001F600") + lines + "caf\u00e9" << true;
+    QTest::newRow("a lone surrogate") << lines + QChar(0xd800) + "x" << false;
+}
+
+void TestPaneCopy::wholeTextGivenIsCopiedExactly()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, utf8);
+
+    // A large text given and not edited: copied whole, pasted back, copied again after an edit.
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
+    QTest::keyClick(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pane_.get(), Qt::Key_C, Qt::ControlModifier);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    QVERIFY(clipboard->text() == text);
+    // What another program is given: the UTF-8 of the text.
+    if (utf8)
+        QVERIFY(clipboard->mimeData()->data(QStringLiteral("text/plain")) == text.toUtf8());
+    QVERIFY(pane_->Text() == text);
+
+    QTest::keyClick(pane_.get(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(pane_.get(), Qt::Key_V, Qt::ControlModifier);
+    QTRY_VERIFY(!pane_->Filling());
+    QVERIFY(pane_->Text() == text + text);
+    QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(pane_->Text() == text);
+    QTest::keyClicks(pane_.get(), "q");
+    QTest::keyClick(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pane_.get(), Qt::Key_C, Qt::ControlModifier);
+    QTRY_VERIFY(clipboard->text() == text + "q");
+    QVERIFY(clipboard->text() == pane_->Text());
 }
 
 PALVERN_REGISTER_TEST(TestPaneCopy)
