@@ -5,7 +5,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
+
+class QObject;
 
 // A large text that a pane's document holds whole, kept beside it as UTF-8: half the memory of
 // the UTF-16 text for mostly Latin text, and the very bytes another program asks the clipboard
@@ -13,9 +16,14 @@
 class PaneCompactText : public PaneText
 {
 public:
-    // The text kept as UTF-8, or none where UTF-8 cannot hold it exactly (a lone surrogate),
-    // where it is not complete or is small enough to keep as it is.
-    static std::shared_ptr<PaneCompactText> From(PaneText &text);
+    using Done = std::function<void(std::shared_ptr<PaneCompactText>)>;
+
+    // Encodes the text in pieces from the event loop, then hands it on, unless context goes
+    // first. Nothing is handed on where UTF-8 cannot hold the text exactly (a lone surrogate),
+    // or where the text is small enough to keep as it is.
+    static void Make(QString whole, qsizetype characters, QObject *context, Done done);
+    // The same for a text once it is complete.
+    static void Make(PaneText &text, QObject *context, Done done);
 
     qsizetype MakeUpTo(qsizetype) override { return size_; }
     QStringView Made() const override;

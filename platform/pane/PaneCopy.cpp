@@ -13,6 +13,18 @@ PaneCopy::PaneCopy(PaneReader *text)
     : text_(text)
 {
     text->setParent(this);
+    // Once the event loop is on: readers of one part share the text as they take it.
+    connect(
+        text, &PaneReader::ReadWhole, this,
+        [this] {
+            const QString whole = text_->Whole();
+            PaneCompactText::Make(whole, whole.size() - PaneText::SurrogatePairs(whole), this,
+                                  [this](std::shared_ptr<PaneCompactText> compact) {
+                                      compact_ = std::move(compact);
+                                      text_->TakeWhole();
+                                  });
+        },
+        Qt::QueuedConnection);
 }
 
 PaneCopy::PaneCopy(std::shared_ptr<PaneCompactText> text)

@@ -9,9 +9,10 @@ class PaneReader;
 
 // What a copy, cut or drag out of a large part of a pane carries, and what X11's selection
 // holds: the part's text, read in pieces from the event loop, and whole at once when someone
-// asks for it before it is read (another program pasting, say). See PaneReader. Or a whole
-// text the pane keeps as UTF-8: its bytes go to another program as they are, in one piece, and
-// a paste in this program decodes them.
+// asks for it before it is read (another program pasting, say). See PaneReader. Once read whole
+// it keeps the text as UTF-8 (PaneCompactText), as it does a whole text that the pane keeps so:
+// its bytes go to another program as they are, in one piece, and a paste in this program
+// decodes them.
 class PaneCopy : public QMimeData
 {
     Q_OBJECT
@@ -30,5 +31,5 @@ protected:
 
 private:
     PaneReader *const text_ = nullptr;
-    const std::shared_ptr<PaneCompactText> compact_;
+    std::shared_ptr<PaneCompactText> compact_;
 };

@@ -71,10 +71,13 @@ PaneEdit::PaneEdit(QWidget *parent)
                 [this, shown, filler, at = &version](bool filling) {
                     if (!filling && at->held && !filler->Filling()) {
                         // The document holds the text now: the copy kept beside it, for a quick
-                        // read and copy, can be the smaller one.
-                        if (std::shared_ptr<PaneCompactText> compact =
-                                PaneCompactText::From(*at->held))
-                            at->held = std::move(compact);
+                        // read and copy, can be the smaller one, unless the text changed meanwhile.
+                        PaneCompactText::Make(
+                            *at->held, filler,
+                            [at, source = at->held](std::shared_ptr<PaneCompactText> compact) {
+                                if (at->held == source)
+                                    at->held = std::move(compact);
+                            });
                     }
                     if (!filling && filler == pasting_) {
                         // The paste is in: the caret after it shows, as after any paste.

@@ -8,11 +8,24 @@
 #include "tests/platform/pane/PaneTexts.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QAbstractEventDispatcher>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QtTest>
 
 using namespace PaneTexts;
+
+namespace {
+
+// Until the event loop has nothing left to do: whatever the pane does after a fill or a read.
+void RunUntilIdle()
+{
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    while (dispatcher->processEvents(QEventLoop::AllEvents)) {
+    }
+}
+
+} // namespace
 
 class TestPaneCopy : public QObject
 {
@@ -28,8 +41,8 @@ private slots:
     void partReadsBackExactly();
     void readersOfOnePartShareIt_data();
     void readersOfOnePartShareIt();
-    void wholeTextGivenIsCopiedExactly_data();
-    void wholeTextGivenIsCopiedExactly();
+    void largeTextIsCopiedExactly_data();
+    void largeTextIsCopiedExactly();
 
 private:
     std::unique_ptr<PaneEdit> pane_;
@@ -187,7 +200,7 @@ void TestPaneCopy::partReadsBackExactly()
     QCOMPARE(QGuiApplication::clipboard()->text(), part);
 }
 
-void TestPaneCopy::wholeTextGivenIsCopiedExactly_data()
+void TestPaneCopy::largeTextIsCopiedExactly_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("utf8"); // whether UTF-8 holds it exactly
@@ -202,14 +215,15 @@ void TestPaneCopy::wholeTextGivenIsCopiedExactly_data()
     QTest::newRow("a lone surrogate") << lines + QChar(0xd800) + "x" << false;
 }
 
-void TestPaneCopy::wholeTextGivenIsCopiedExactly()
+void TestPaneCopy::largeTextIsCopiedExactly()
 {
     QFETCH(QString, text);
     QFETCH(bool, utf8);
 
-    // A large text given and not edited: copied whole, pasted back, copied again after an edit.
+    // A large text given: copied whole, pasted back, copied again after an edit.
     pane_->SetText(text);
     QTRY_VERIFY(!pane_->Filling());
+    RunUntilIdle();
     QTest::keyClick(pane_.get(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(pane_.get(), Qt::Key_C, Qt::ControlModifier);
     QClipboard *clipboard = QGuiApplication::clipboard();
@@ -225,11 +239,20 @@ void TestPaneCopy::wholeTextGivenIsCopiedExactly()
     QVERIFY(pane_->Text() == text + text);
     QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(pane_->Text() == text);
+    // Edited, it is read from the document for the copy, then kept as UTF-8 where it can be.
     QTest::keyClicks(pane_.get(), "q");
     QTest::keyClick(pane_.get(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(pane_.get(), Qt::Key_C, Qt::ControlModifier);
-    QTRY_VERIFY(clipboard->text() == text + "q");
-    QVERIFY(clipboard->text() == pane_->Text());
+    const auto *copy = qobject_cast<const PaneCopy *>(clipboard->mimeData());
+    QVERIFY(copy);
+    QTRY_VERIFY(!copy->findChild<PaneReader *>()->Reading());
+    RunUntilIdle();
+    QTest::keyClick(pane_.get(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(pane_.get(), "r");
+    QVERIFY(clipboard->text() == text + "q");
+    if (utf8)
+        QVERIFY(clipboard->mimeData()->data(QStringLiteral("text/plain")) == (text + "q").toUtf8());
+    QVERIFY(pane_->Text() == "r" + text + "q");
 }
 
 PALVERN_REGISTER_TEST(TestPaneCopy)
