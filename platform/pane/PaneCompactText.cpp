@@ -23,10 +23,16 @@ QString Decoded(const QByteArray &bytes)
 
 } // namespace
 
-void PaneCompactText::Make(PaneText &text, QObject *context, Done done)
+void PaneCompactText::Replace(std::shared_ptr<PaneText> &held, QObject *context)
 {
-    if (text.Complete() && text.SizeHint() > PaneThresholds::PiecewiseRead)
-        Make(text.Whole(), text.Characters(), context, std::move(done));
+    if (!held || !held->Complete() || held->SizeHint() <= PaneThresholds::PiecewiseRead ||
+        std::dynamic_pointer_cast<PaneCompactText>(held))
+        return;
+    Make(held->Whole(), held->Characters(), context,
+         [&held, source = held](std::shared_ptr<PaneCompactText> compact) {
+             if (held == source)
+                 held = std::move(compact);
+         });
 }
 
 void PaneCompactText::Make(QString whole, qsizetype characters, QObject *context, Done done)

@@ -22,8 +22,9 @@ public:
     // first. Nothing is handed on where UTF-8 cannot hold the text exactly (a lone surrogate),
     // or where the text is small enough to keep as it is.
     static void Make(QString whole, qsizetype characters, QObject *context, Done done);
-    // The same for a text once it is complete.
-    static void Make(PaneText &text, QObject *context, Done done);
+    // Replaces held, once it is complete, by its UTF-8 form when made, unless held changed
+    // meanwhile. Held is to outlive context.
+    static void Replace(std::shared_ptr<PaneText> &held, QObject *context);
 
     qsizetype MakeUpTo(qsizetype) override { return size_; }
     QStringView Made() const override;

@@ -69,16 +69,10 @@ PaneEdit::PaneEdit(QWidget *parent)
         PaneFiller *filler = version.filler.get();
         connect(filler, &PaneFiller::FillingChanged, this,
                 [this, shown, filler, at = &version](bool filling) {
-                    if (!filling && at->held && !filler->Filling()) {
-                        // The document holds the text now: the copy kept beside it, for a quick
-                        // read and copy, can be the smaller one, unless the text changed meanwhile.
-                        PaneCompactText::Make(
-                            *at->held, filler,
-                            [at, source = at->held](std::shared_ptr<PaneCompactText> compact) {
-                                if (at->held == source)
-                                    at->held = std::move(compact);
-                            });
-                    }
+                    // The document holds the text now: the copy kept beside it, for a quick read
+                    // and copy, can be the smaller one.
+                    if (!filling && !filler->Filling())
+                        PaneCompactText::Replace(at->held, filler);
                     if (!filling && filler == pasting_) {
                         // The paste is in: the caret after it shows, as after any paste.
                         pasting_ = nullptr;
