@@ -81,6 +81,20 @@ PaneEdit::PaneEdit(QWidget *parent)
                     if (shown())
                         emit FillProgressed(done, total, characters);
                 });
+        // The caret after a paste that a fill puts in, unless the user put it elsewhere meanwhile
+        // (else it stands where the fill goes on).
+        connect(filler, &PaneFiller::CaretPlaced, this, [this, shown, at = &version](int position) {
+            if (!shown()) {
+                if (at->anchor == at->position && at->position == at->filler->Position())
+                    at->anchor = at->position = position;
+                return;
+            }
+            QTextCursor cursor = textCursor();
+            if (cursor.hasSelection() || cursor.position() != content_->Filler().Position())
+                return;
+            cursor.setPosition(position);
+            setTextCursor(cursor);
+        });
         connect(filler, &PaneFiller::PieceInserted, this, [this, shown](int position) {
             if (shown())
                 RepaintFrom(position);
@@ -224,6 +238,15 @@ void PaneEdit::insertFromMimeData(const QMimeData *source)
         }
         if (replacesEverything)
             content_->Hold(whole);
+        ensureCursorVisible();
+        return;
+    }
+    if (undo_->Splices(text.size())) {
+        // A version of its own, filled anew: undo and redo switch instead of replaying the
+        // paste block by block, and a fill still running goes on in the version before.
+        content_->KeepReadersOf(document());
+        undo_->Splice(text);
+        pasting_ = Filling() ? &content_->Filler() : nullptr;
         ensureCursorVisible();
         return;
     }
