@@ -18,6 +18,8 @@
 #include "platform/pane/PaneText.h"
 #include "platform/widgets/BusyCursor.h"
 
+#include <algorithm>
+
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -67,9 +69,9 @@ PaneEdit::PaneEdit(QWidget *parent)
         });
         PaneFiller *filler = version.filler.get();
         connect(filler, &PaneFiller::FillingChanged, this, [this, shown, filler](bool filling) {
-            if (!filling && filler == pasting_) {
+            if (!filling && Pasting(filler)) {
                 // The paste is in: the caret after it shows, as after any paste.
-                pasting_ = nullptr;
+                std::erase(pastes_, filler);
                 if (shown())
                     ensureCursorVisible();
             }
@@ -133,7 +135,7 @@ void PaneEdit::SetText(std::shared_ptr<PaneText> text)
 {
     content_->KeepReadersOf(document());
     putting_ = true;
-    pasting_ = nullptr;
+    pastes_.clear();
     // Clears the document, the undo history and the scroll position.
     undo_->Forget();
     {
@@ -226,7 +228,7 @@ void PaneEdit::insertFromMimeData(const QMimeData *source)
         auto whole = std::make_shared<PaneWholeText>(std::move(text));
         if (whole->SizeHint() > PaneThresholds::StagedInsert) {
             content_->Filler().Start(whole, textCursor().position());
-            pasting_ = Filling() ? &content_->Filler() : nullptr;
+            StartedPaste();
         } else {
             // The text is the first edit of the new version; undo takes it back with it.
             QTextCursor cursor = textCursor();
@@ -246,7 +248,7 @@ void PaneEdit::insertFromMimeData(const QMimeData *source)
         // paste block by block, and a fill still running goes on in the version before.
         content_->KeepReadersOf(document());
         undo_->Splice(text);
-        pasting_ = Filling() ? &content_->Filler() : nullptr;
+        StartedPaste();
         ensureCursorVisible();
         return;
     }
@@ -268,7 +270,7 @@ void PaneEdit::insertFromMimeData(const QMimeData *source)
         setTextCursor(cursor);
         content_->Filler().StartAt(cursor.position(),
                                    std::make_shared<PaneWholeText>(std::move(text)), removes);
-        pasting_ = Filling() ? &content_->Filler() : nullptr;
+        StartedPaste();
         return;
     }
     cursor.beginEditBlock();
@@ -413,10 +415,21 @@ void PaneEdit::PrepareEdit()
         content_->Filler().Stop();
     // The user's edit during a paste is an undo step of its own after the paste, which goes in
     // whole first (as for undo): Qt's undo steps go back in the order they were made.
-    if (Filling() && &content_->Filler() == pasting_) {
+    if (Filling() && Pasting(&content_->Filler())) {
         const BusyCursor busy;
         content_->FinishFill();
     }
+}
+
+bool PaneEdit::Pasting(const PaneFiller *filler) const
+{
+    return std::ranges::find(pastes_, filler) != pastes_.end();
+}
+
+void PaneEdit::StartedPaste()
+{
+    if (Filling() && !Pasting(&content_->Filler()))
+        pastes_.push_back(&content_->Filler());
 }
 
 void PaneEdit::DocumentChanged()

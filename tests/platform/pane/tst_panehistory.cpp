@@ -389,6 +389,20 @@ void TestPaneHistory::largePasteWhileATextFills()
         QVERIFY(pane_->Filling());
         QCOMPARE(pane_->Text(), expected);
     }
+    if (pastedFirst) {
+        // The paste before it still goes in: a letter typed there now is an edit of its own.
+        Undo(pane_.get());
+        QVERIFY(pane_->Filling());
+        pane_->moveCursor(QTextCursor::Start);
+        Key(pane_.get(), Qt::Key_Y);
+        QVERIFY(!pane_->Filling());
+        QCOMPARE(pane_->Text(), "y" + before);
+        Undo(pane_.get());
+        QCOMPARE(pane_->Text(), before);
+        Redo(pane_.get());
+        QCOMPARE(pane_->Text(), "y" + before);
+        return;
+    }
     if (typeMeanwhile) {
         // The paste goes in whole first, then the letter where the user put it.
         pane_->setTextCursor(QTextCursor(pane_->document()));
