@@ -245,8 +245,8 @@ void PaneEdit::insertFromMimeData(const QMimeData *source)
     }
     if (undo_->Splices(text.size())) {
         // A version of its own, filled anew: undo and redo switch instead of replaying the
-        // paste block by block, and a fill still running goes on in the version before.
-        content_->KeepReadersOf(document());
+        // paste block by block, and a fill still running goes on in the version before, which
+        // stays as it is (what reads it reads on).
         undo_->Splice(text);
         StartedPaste();
         ensureCursorVisible();
