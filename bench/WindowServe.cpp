@@ -31,7 +31,8 @@ bool Busy(const QList<QPlainTextEdit *> &panes)
         if (StillFilling(pane))
             return true;
     const auto *copy = qobject_cast<const PaneCopy *>(QGuiApplication::clipboard()->mimeData());
-    return copy && copy->findChild<PaneReader *>()->Reading();
+    const PaneReader *reader = copy ? copy->findChild<PaneReader *>() : nullptr;
+    return reader && reader->Reading();
 }
 
 void Say(const char *line)

@@ -1,6 +1,7 @@
 #include "platform/pane/PaneEdit.h"
 
 #include "PaneAccessibility.h"
+#include "PaneCompactText.h"
 #include "PaneContent.h"
 #include "PaneCopy.h"
 #include "PaneDisplayLines.h"
@@ -68,16 +69,27 @@ PaneEdit::PaneEdit(QWidget *parent)
                 history_->DropLater();
         });
         PaneFiller *filler = version.filler.get();
-        connect(filler, &PaneFiller::FillingChanged, this, [this, shown, filler](bool filling) {
-            if (!filling && Pasting(filler)) {
-                // The paste is in: the caret after it shows, as after any paste.
-                std::erase(pastes_, filler);
-                if (shown())
-                    ensureCursorVisible();
-            }
-            if (shown())
-                emit FillingChanged(filling);
-        });
+        connect(filler, &PaneFiller::FillingChanged, this,
+                [this, shown, filler, at = &version](bool filling) {
+                    if (!filling && at->held && !filler->Filling()) {
+                        // The document holds the text now: the copy kept beside it, for a quick
+                        // read and copy, can be the smaller one, unless the text changed meanwhile.
+                        PaneCompactText::Make(
+                            *at->held, filler,
+                            [at, source = at->held](std::shared_ptr<PaneCompactText> compact) {
+                                if (at->held == source)
+                                    at->held = std::move(compact);
+                            });
+                    }
+                    if (!filling && Pasting(filler)) {
+                        // The paste is in: the caret after it shows, as after any paste.
+                        std::erase(pastes_, filler);
+                        if (shown())
+                            ensureCursorVisible();
+                    }
+                    if (shown())
+                        emit FillingChanged(filling);
+                });
         connect(filler, &PaneFiller::Progressed, this,
                 [this, shown](qsizetype done, qsizetype total, qsizetype characters) {
                     if (shown())
@@ -194,9 +206,11 @@ QMimeData *PaneEdit::createMimeDataFromSelection() const
         // A large part is read from the event loop, or when it is asked for.
         return new PaneCopy(content_->Reader(from, to));
     }
-    auto *data = new QMimeData;
     // Everything is the whole text put in, also where little of it has gone in yet.
     PaneText *held = everything ? content_->Held() : nullptr;
+    if (held && content_->HeldCompact())
+        return new PaneCopy(content_->HeldCompact());
+    auto *data = new QMimeData;
     const BusyCursor busy((held ? held->SizeHint() : to - from) > PaneThresholds::BusyLength);
     data->setText(everything ? Text() : content_->Read(from, to, false));
     return data;
