@@ -173,7 +173,8 @@ int RunPaneAction(const QByteArray &name)
             [] {
                 const auto *copy =
                     qobject_cast<const PaneCopy *>(QGuiApplication::clipboard()->mimeData());
-                return !copy || !copy->findChild<PaneReader *>()->Reading();
+                const PaneReader *reader = copy ? copy->findChild<PaneReader *>() : nullptr;
+                return !reader || !reader->Reading();
             });
         Report(name, watch,
                QGuiApplication::clipboard()->text() == expected && p.Text() == expected);

@@ -31,7 +31,8 @@ bool Busy(const QList<QPlainTextEdit *> &panes)
         if (StillFilling(pane))
             return true;
     const auto *copy = qobject_cast<const PaneCopy *>(QGuiApplication::clipboard()->mimeData());
-    return copy && copy->findChild<PaneReader *>()->Reading();
+    const PaneReader *reader = copy ? copy->findChild<PaneReader *>() : nullptr;
+    return reader && reader->Reading();
 }
 
 void Say(const char *line)
@@ -100,11 +101,11 @@ int ServeWindow(const QByteArray &kind)
                                                                           QStringLiteral("\n"));
                 Say(text == expected ? "exact=1" : "exact=0");
             } else if (line == "sizes") {
+                // The documents' lengths: reading the texts would add copies to the memory
+                // measured.
                 std::printf("sizes source=%lld output=%lld\n",
-                            static_cast<long long>(pane == source
-                                                       ? source->Text().size()
-                                                       : bare.document()->characterCount()),
-                            static_cast<long long>(output->Text().size()));
+                            static_cast<long long>(pane->document()->characterCount()),
+                            static_cast<long long>(output->document()->characterCount()));
                 std::fflush(stdout);
             } else if (line == "focus output" || line == "focus source") {
                 (line.endsWith("output") ? output : pane)->setFocus();

@@ -1,5 +1,6 @@
 #include "PaneContent.h"
 
+#include "PaneCompactText.h"
 #include "PaneDisplayLines.h"
 #include "PaneFiller.h"
 #include "PaneHistory.h"
@@ -110,6 +111,11 @@ void PaneContent::FinishFill()
 PaneText *PaneContent::Held() const
 {
     return history_.Current().held.get();
+}
+
+std::shared_ptr<PaneCompactText> PaneContent::HeldCompact() const
+{
+    return std::dynamic_pointer_cast<PaneCompactText>(history_.Current().held);
 }
 
 void PaneContent::Hold(std::shared_ptr<PaneText> text)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+class PaneCompactText;
 class PaneFiller;
 class PaneHistory;
 class PaneReader;
@@ -47,6 +48,8 @@ public:
 
     // The text last put in, while the user has not edited it; none after an edit.
     PaneText *Held() const;
+    // The same where it is kept as UTF-8, else none.
+    std::shared_ptr<PaneCompactText> HeldCompact() const;
     void Hold(std::shared_ptr<PaneText> text);
 
     // Whether the selection holds the whole document (an empty one counts).

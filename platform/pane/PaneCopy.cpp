@@ -1,5 +1,6 @@
 #include "PaneCopy.h"
 
+#include "PaneCompactText.h"
 #include "platform/pane/PaneReader.h"
 
 namespace {
@@ -12,7 +13,25 @@ PaneCopy::PaneCopy(PaneReader *text)
     : text_(text)
 {
     text->setParent(this);
+    // Once the event loop is on: readers of one part share the text as they take it.
+    connect(
+        text, &PaneReader::ReadWhole, this,
+        [this] {
+            const QString whole = text_->Whole();
+            PaneCompactText::Make(whole, whole.size() - PaneText::SurrogatePairs(whole), this,
+                                  [this](std::shared_ptr<PaneCompactText> compact) {
+                                      compact_ = std::move(compact);
+                                      text_->TakeWhole();
+                                  });
+        },
+        Qt::QueuedConnection);
 }
+
+PaneCopy::PaneCopy(std::shared_ptr<PaneCompactText> text)
+    : compact_(std::move(text))
+{}
+
+PaneCopy::~PaneCopy() = default;
 
 QStringList PaneCopy::formats() const
 {
@@ -28,5 +47,11 @@ QVariant PaneCopy::retrieveData(const QString &mimeType, QMetaType type) const
 {
     if (mimeType != PlainText)
         return QMimeData::retrieveData(mimeType, type);
+    if (compact_) {
+        // The clipboard of X11 and others asks for bytes: they are there already.
+        if (type.id() == QMetaType::QByteArray)
+            return compact_->Bytes();
+        return compact_->Whole();
+    }
     return text_->Whole();
 }

@@ -2,11 +2,17 @@
 
 #include <QMimeData>
 
+#include <memory>
+
+class PaneCompactText;
 class PaneReader;
 
 // What a copy, cut or drag out of a large part of a pane carries, and what X11's selection
 // holds: the part's text, read in pieces from the event loop, and whole at once when someone
-// asks for it before it is read (another program pasting, say). See PaneReader.
+// asks for it before it is read (another program pasting, say). See PaneReader. Once read whole
+// it keeps the text as UTF-8 (PaneCompactText), as it does a whole text that the pane keeps so:
+// its bytes go to another program as they are, in one piece, and a paste in this program
+// decodes them.
 class PaneCopy : public QMimeData
 {
     Q_OBJECT
@@ -14,6 +20,8 @@ class PaneCopy : public QMimeData
 public:
     // Takes the reader, as a child.
     explicit PaneCopy(PaneReader *text);
+    explicit PaneCopy(std::shared_ptr<PaneCompactText> text);
+    ~PaneCopy() override;
 
     QStringList formats() const override;
     bool hasFormat(const QString &mimeType) const override;
@@ -22,5 +30,6 @@ protected:
     QVariant retrieveData(const QString &mimeType, QMetaType type) const override;
 
 private:
-    PaneReader *const text_;
+    PaneReader *const text_ = nullptr;
+    std::shared_ptr<PaneCompactText> compact_;
 };

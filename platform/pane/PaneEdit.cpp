@@ -1,6 +1,7 @@
 #include "platform/pane/PaneEdit.h"
 
 #include "PaneAccessibility.h"
+#include "PaneCompactText.h"
 #include "PaneContent.h"
 #include "PaneCopy.h"
 #include "PaneDisplayLines.h"
@@ -17,6 +18,8 @@
 #include "platform/pane/PaneReader.h"
 #include "platform/pane/PaneText.h"
 #include "platform/widgets/BusyCursor.h"
+
+#include <algorithm>
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -66,21 +69,40 @@ PaneEdit::PaneEdit(QWidget *parent)
                 history_->DropLater();
         });
         PaneFiller *filler = version.filler.get();
-        connect(filler, &PaneFiller::FillingChanged, this, [this, shown, filler](bool filling) {
-            if (!filling && filler == pasting_) {
-                // The paste is in: the caret after it shows, as after any paste.
-                pasting_ = nullptr;
-                if (shown())
-                    ensureCursorVisible();
-            }
-            if (shown())
-                emit FillingChanged(filling);
-        });
+        connect(filler, &PaneFiller::FillingChanged, this,
+                [this, shown, filler, at = &version](bool filling) {
+                    // The document holds the text now: the copy kept beside it, for a quick read
+                    // and copy, can be the smaller one.
+                    if (!filling && !filler->Filling())
+                        PaneCompactText::Replace(at->held, filler);
+                    if (!filling && Pasting(filler)) {
+                        // The paste is in: the caret after it shows, as after any paste.
+                        std::erase(pastes_, filler);
+                        if (shown())
+                            ensureCursorVisible();
+                    }
+                    if (shown())
+                        emit FillingChanged(filling);
+                });
         connect(filler, &PaneFiller::Progressed, this,
                 [this, shown](qsizetype done, qsizetype total, qsizetype characters) {
                     if (shown())
                         emit FillProgressed(done, total, characters);
                 });
+        // The caret after a paste that a fill puts in, unless the user put it elsewhere meanwhile
+        // (else it stands where the fill goes on).
+        connect(filler, &PaneFiller::CaretPlaced, this, [this, shown, at = &version](int position) {
+            if (!shown()) {
+                if (at->anchor == at->position && at->position == at->filler->Position())
+                    at->anchor = at->position = position;
+                return;
+            }
+            QTextCursor cursor = textCursor();
+            if (cursor.hasSelection() || cursor.position() != content_->Filler().Position())
+                return;
+            cursor.setPosition(position);
+            setTextCursor(cursor);
+        });
         connect(filler, &PaneFiller::PieceInserted, this, [this, shown](int position) {
             if (shown())
                 RepaintFrom(position);
@@ -119,7 +141,7 @@ void PaneEdit::SetText(std::shared_ptr<PaneText> text)
 {
     content_->KeepReadersOf(document());
     putting_ = true;
-    pasting_ = nullptr;
+    pastes_.clear();
     // Clears the document, the undo history and the scroll position.
     undo_->Forget();
     {
@@ -178,9 +200,11 @@ QMimeData *PaneEdit::createMimeDataFromSelection() const
         // A large part is read from the event loop, or when it is asked for.
         return new PaneCopy(content_->Reader(from, to));
     }
-    auto *data = new QMimeData;
     // Everything is the whole text put in, also where little of it has gone in yet.
     PaneText *held = everything ? content_->Held() : nullptr;
+    if (held && content_->HeldCompact())
+        return new PaneCopy(content_->HeldCompact());
+    auto *data = new QMimeData;
     const BusyCursor busy((held ? held->SizeHint() : to - from) > PaneThresholds::BusyLength);
     data->setText(everything ? Text() : content_->Read(from, to, false));
     return data;
@@ -212,7 +236,7 @@ void PaneEdit::insertFromMimeData(const QMimeData *source)
         auto whole = std::make_shared<PaneWholeText>(std::move(text));
         if (whole->SizeHint() > PaneThresholds::StagedInsert) {
             content_->Filler().Start(whole, textCursor().position());
-            pasting_ = Filling() ? &content_->Filler() : nullptr;
+            StartedPaste();
         } else {
             // The text is the first edit of the new version; undo takes it back with it.
             QTextCursor cursor = textCursor();
@@ -224,6 +248,15 @@ void PaneEdit::insertFromMimeData(const QMimeData *source)
         }
         if (replacesEverything)
             content_->Hold(whole);
+        ensureCursorVisible();
+        return;
+    }
+    if (undo_->Splices(text.size())) {
+        // A version of its own, filled anew: undo and redo switch instead of replaying the
+        // paste block by block, and a fill still running goes on in the version before, which
+        // stays as it is (what reads it reads on).
+        undo_->Splice(text);
+        StartedPaste();
         ensureCursorVisible();
         return;
     }
@@ -245,7 +278,7 @@ void PaneEdit::insertFromMimeData(const QMimeData *source)
         setTextCursor(cursor);
         content_->Filler().StartAt(cursor.position(),
                                    std::make_shared<PaneWholeText>(std::move(text)), removes);
-        pasting_ = Filling() ? &content_->Filler() : nullptr;
+        StartedPaste();
         return;
     }
     cursor.beginEditBlock();
@@ -390,10 +423,21 @@ void PaneEdit::PrepareEdit()
         content_->Filler().Stop();
     // The user's edit during a paste is an undo step of its own after the paste, which goes in
     // whole first (as for undo): Qt's undo steps go back in the order they were made.
-    if (Filling() && &content_->Filler() == pasting_) {
+    if (Filling() && Pasting(&content_->Filler())) {
         const BusyCursor busy;
         content_->FinishFill();
     }
+}
+
+bool PaneEdit::Pasting(const PaneFiller *filler) const
+{
+    return std::ranges::find(pastes_, filler) != pastes_.end();
+}
+
+void PaneEdit::StartedPaste()
+{
+    if (Filling() && !Pasting(&content_->Filler()))
+        pastes_.push_back(&content_->Filler());
 }
 
 void PaneEdit::DocumentChanged()

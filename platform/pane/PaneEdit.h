@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 
 #include <memory>
+#include <vector>
 
 class PaneContent;
 class PaneFiller;
@@ -102,6 +103,9 @@ private:
     const std::unique_ptr<PaneSelection> selection_;
 
     bool putting_ = false;
-    // The fill of a large paste still going in, if one is: compared, never used.
-    const PaneFiller *pasting_ = nullptr;
+    // The fills of large pastes still going in, in the versions shown and kept: compared, never
+    // used.
+    std::vector<const PaneFiller *> pastes_;
+    bool Pasting(const PaneFiller *filler) const;
+    void StartedPaste();
 };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -34,14 +35,14 @@ PaneFiller::PaneFiller(QTextDocument *document, QObject *parent)
     connect(&timer_, &QTimer::timeout, this, &PaneFiller::Step);
 }
 
-void PaneFiller::Start(std::shared_ptr<PaneText> text, int position)
+void PaneFiller::Start(std::shared_ptr<PaneText> text, int position, qsizetype caretAt)
 {
     QTextCursor at(document_);
     if (position < 0)
         at.movePosition(QTextCursor::End);
     else
         at.setPosition(position);
-    Begin(at, std::move(text), false, false);
+    Begin(at, std::move(text), false, false, caretAt);
 }
 
 void PaneFiller::StartAt(int position, std::shared_ptr<PaneText> text, bool joinPrevious)
@@ -52,7 +53,7 @@ void PaneFiller::StartAt(int position, std::shared_ptr<PaneText> text, bool join
 }
 
 void PaneFiller::Begin(QTextCursor at, std::shared_ptr<PaneText> text, bool undoable,
-                       bool joinPrevious)
+                       bool joinPrevious, qsizetype caretAt)
 {
     const bool wasFilling = Filling();
     timer_.stop();
@@ -64,6 +65,7 @@ void PaneFiller::Begin(QTextCursor at, std::shared_ptr<PaneText> text, bool undo
     at_ = at;
     undoable_ = undoable;
     joinNext_ = joinPrevious;
+    caretAt_ = caretAt;
     revision_ = document_->revision();
     piece_ = Piece;
     InsertUpTo(FirstPiece);
@@ -137,6 +139,9 @@ void PaneFiller::Step()
 
 void PaneFiller::InsertUpTo(qsizetype end)
 {
+    // The caret's units go in up to their end on their own, so that their end's place is known.
+    if (done_ < caretAt_ && caretAt_ < end)
+        InsertUpTo(caretAt_);
     // One unit beyond the end too: a piece never ends inside a CRLF or a surrogate pair.
     text_->MakeUpTo(end == std::numeric_limits<qsizetype>::max() ? end : end + 1);
     const QStringView text = text_->Made();
@@ -169,6 +174,15 @@ void PaneFiller::InsertUpTo(qsizetype end)
     revision_ = document_->revision();
     inserting_ = false;
     done_ = end;
+    // The place is told once something went in after it: a cursor standing where the fill goes
+    // on would move on with it.
+    if (caretPosition_ >= 0) {
+        const int placed = std::exchange(caretPosition_, -1);
+        caretAt_ = -1;
+        emit CaretPlaced(placed);
+    } else if (caretAt_ >= 0 && done_ >= caretAt_) {
+        caretPosition_ = at_.position();
+    }
 }
 
 bool PaneFiller::Done() const
@@ -180,6 +194,9 @@ void PaneFiller::End()
 {
     if (text_ && !undoable_)
         document_->setUndoRedoEnabled(true);
+    caretAt_ = -1;
+    if (caretPosition_ >= 0)
+        emit CaretPlaced(std::exchange(caretPosition_, -1));
     text_.reset();
     done_ = 0;
     at_ = QTextCursor();

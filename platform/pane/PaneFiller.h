@@ -26,8 +26,9 @@ public:
     // Puts text into the document at a position (at its end by default): the first screenful
     // now, the rest from the event loop, made as it is needed. Undo recording is off while this
     // fill runs: what a pane is given is no edit of the user's. A fill still running is dropped
-    // first; none of its pieces land afterwards.
-    void Start(std::shared_ptr<PaneText> text, int position = -1);
+    // first; none of its pieces land afterwards. With caretAt, says where the text's first
+    // caretAt code units end (CaretPlaced) once more has gone in after them, or the fill ends.
+    void Start(std::shared_ptr<PaneText> text, int position = -1, qsizetype caretAt = -1);
     // Inserts text at a position of the document as one edit that undo takes back whole (joined
     // to the edit before it when joinPrevious says so, the removal of a selection, say).
     void StartAt(int position, std::shared_ptr<PaneText> text, bool joinPrevious);
@@ -52,9 +53,12 @@ signals:
     void FillingChanged(bool filling);
     // A piece went in at this position; what shows from there on is to be repainted.
     void PieceInserted(int position);
+    // The document position where the code units that Start's caretAt counts end.
+    void CaretPlaced(int position);
 
 private:
-    void Begin(QTextCursor at, std::shared_ptr<PaneText> text, bool undoable, bool joinPrevious);
+    void Begin(QTextCursor at, std::shared_ptr<PaneText> text, bool undoable, bool joinPrevious,
+               qsizetype caretAt = -1);
     void Step();
     void InsertUpTo(qsizetype end);
     void End();
@@ -66,8 +70,10 @@ private:
     qsizetype piece_ = 0; // what the next piece of a turn holds
     QTextCursor at_;
     bool undoable_ = false;
-    bool joinNext_ = false; // the next piece is part of the same edit
-    int revision_ = -1;     // the document's revision after the last piece
+    bool joinNext_ = false;  // the next piece is part of the same edit
+    int revision_ = -1;      // the document's revision after the last piece
+    qsizetype caretAt_ = -1; // see Start
+    int caretPosition_ = -1; // where those units ended, until CaretPlaced says so
     QTimer timer_;
     bool paused_ = false;
     bool inserting_ = false;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -49,20 +50,24 @@ void PaneReader::ReadUpTo(qsizetype units)
 
 void PaneReader::Keep()
 {
-    if (at_ < to_ && document_)
+    const bool reading = at_ < to_;
+    if (reading && document_)
         text_ += PaneDisplayLines::Read(*document_, at_, End(), styleBreak_);
     at_ = to_;
     reader_.stop();
+    if (reading)
+        emit ReadWhole();
 }
 
 bool PaneReader::ShareFrom(const PaneReader &done)
 {
-    if (!Reading() || done.Reading() || done.document_ != document_ || done.from_ != from_ ||
-        done.to_ != to_ || done.styleBreak_ != styleBreak_)
+    if (!Reading() || done.Reading() || done.given_ || done.document_ != document_ ||
+        done.from_ != from_ || done.to_ != to_ || done.styleBreak_ != styleBreak_)
         return false;
     text_ = done.text_;
     at_ = to_;
     reader_.stop();
+    emit ReadWhole();
     return true;
 }
 
@@ -70,6 +75,13 @@ const QString &PaneReader::Whole()
 {
     Keep();
     return text_;
+}
+
+QString PaneReader::TakeWhole()
+{
+    Keep();
+    given_ = true;
+    return std::exchange(text_, QString());
 }
 
 qsizetype PaneReader::SizeHint() const
@@ -91,8 +103,10 @@ void PaneReader::ReadPieces(qsizetype units, qint64 nanoseconds)
         text_ += PaneDisplayLines::Read(*document_, at_, end, styleBreak_);
         at_ = end;
     }
-    if (at_ == to_)
+    if (at_ == to_ && reader_.isActive()) {
         reader_.stop();
+        emit ReadWhole();
+    }
 }
 
 int PaneReader::End() const

@@ -34,8 +34,14 @@ public:
     bool ShareFrom(const PaneReader &done);
     // The text, read whole now if it is not yet.
     const QString &Whole();
+    // The whole text given away: the reader holds nothing any more, and no other shares from it.
+    QString TakeWhole();
     // The final length, or an estimate while it is not read whole.
     qsizetype SizeHint() const;
+
+signals:
+    // The text is whole now, read to its end (from the event loop, or at once).
+    void ReadWhole();
 
 private:
     void ReadPieces(qsizetype units, qint64 nanoseconds);
@@ -47,5 +53,6 @@ private:
     int to_;
     const QString styleBreak_;
     QString text_;
+    bool given_ = false; // TakeWhole
     QTimer reader_;
 };

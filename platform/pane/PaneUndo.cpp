@@ -4,6 +4,7 @@
 #include "PaneDisplayLines.h"
 #include "PaneFiller.h"
 #include "PaneHistory.h"
+#include "PaneSplicedText.h"
 #include "PaneThresholds.h"
 #include "platform/widgets/BusyCursor.h"
 
@@ -99,6 +100,33 @@ void PaneUndo::Branch()
     document->clearUndoRedoStacks();
     at.setPosition(position);
     pane_.setTextCursor(at);
+}
+
+bool PaneUndo::Splices(qsizetype inserted) const
+{
+    // While a text the user has not edited still fills, where the fill would otherwise have to
+    // go in whole first (one fill at a time); only where what comes before the paste and what it
+    // replaces are little, so that the new version shows the paste at once and the held text
+    // gives the rest without a read of the document; never beyond the fill's edge, which is no
+    // place in the text yet.
+    using PaneThresholds::LittleLeft;
+    const PaneText *held = history_.Current().held.get();
+    const int end = pane_.textCursor().selectionEnd();
+    return held && content_.Filling() && inserted > PaneThresholds::StagedInsert &&
+           end <= LittleLeft && held->SizeHint() > LittleLeft &&
+           end <= content_.Filler().Position();
+}
+
+void PaneUndo::Splice(const QString &text)
+{
+    const QTextCursor cursor = pane_.textCursor();
+    const QString before = content_.Read(0, cursor.selectionStart(), false);
+    const qsizetype from = content_.Read(0, cursor.selectionEnd(), false).size();
+    const qsizetype caret = before.size() + text.size();
+    auto spliced = std::make_shared<PaneSplicedText>(before + text, history_.Current().held, from);
+    history_.Branch();
+    content_.Filler().Start(spliced, 0, caret);
+    content_.Hold(std::move(spliced));
 }
 
 void PaneUndo::JoinEdits()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QString>
 
 class PaneContent;
 class PaneHistory;
@@ -26,6 +26,13 @@ public:
     bool Branches(qsizetype inserted) const;
     // Starts that version, holding what the selection leaves, with the cursor where it was.
     void Branch();
+    // Whether a paste of inserted code units over the selection goes into a version of its own
+    // that the fill makes anew: a large paste near the start of a large text that still fills
+    // and that the user has not edited, which would otherwise wait for the fill to end, and
+    // whose undo and redo would be Qt's, block by block.
+    bool Splices(qsizetype inserted) const;
+    // Starts that version, filled with the text as the paste makes it, the caret after the paste.
+    void Splice(const QString &text);
     // The undo steps the version has taken so far are part of the edit that made it: undo takes
     // them back with it.
     void JoinEdits();

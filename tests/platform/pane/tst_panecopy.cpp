@@ -8,11 +8,24 @@
 #include "tests/platform/pane/PaneTexts.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QAbstractEventDispatcher>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QtTest>
 
 using namespace PaneTexts;
+
+namespace {
+
+// Until the event loop has nothing left to do: whatever the pane does after a fill or a read.
+void RunUntilIdle()
+{
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    while (dispatcher->processEvents(QEventLoop::AllEvents)) {
+    }
+}
+
+} // namespace
 
 class TestPaneCopy : public QObject
 {
@@ -28,6 +41,8 @@ private slots:
     void partReadsBackExactly();
     void readersOfOnePartShareIt_data();
     void readersOfOnePartShareIt();
+    void largeTextIsCopiedExactly_data();
+    void largeTextIsCopiedExactly();
 
 private:
     std::unique_ptr<PaneEdit> pane_;
@@ -183,6 +198,61 @@ void TestPaneCopy::partReadsBackExactly()
     const QString part = PaneDisplayLines::Read(*document, from, to, u"\n");
     QVERIFY(part.size() > 400 * 1000);
     QCOMPARE(QGuiApplication::clipboard()->text(), part);
+}
+
+void TestPaneCopy::largeTextIsCopiedExactly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("utf8"); // whether UTF-8 holds it exactly
+
+    const QString lines = ManyLines(400 * 1000);
+    QTest::newRow("lines") << lines << true;
+    QTest::newRow("byte order mark, NULs, every break")
+        << QStringLiteral("\ufeff") + MixedBreaks() + QChar(0) + lines + "\r" + LongLine(3000) +
+               QChar(0)
+        << true;
+    QTest::newRow("a face first") << QStringLiteral("\U0001F600") + lines + "caf\u00e9" << true;
+    QTest::newRow("a lone surrogate") << lines + QChar(0xd800) + "x" << false;
+}
+
+void TestPaneCopy::largeTextIsCopiedExactly()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, utf8);
+
+    // A large text given: copied whole, pasted back, copied again after an edit.
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
+    RunUntilIdle();
+    QTest::keyClick(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pane_.get(), Qt::Key_C, Qt::ControlModifier);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    QVERIFY(clipboard->text() == text);
+    // What another program is given: the UTF-8 of the text.
+    if (utf8)
+        QVERIFY(clipboard->mimeData()->data(QStringLiteral("text/plain")) == text.toUtf8());
+    QVERIFY(pane_->Text() == text);
+
+    QTest::keyClick(pane_.get(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(pane_.get(), Qt::Key_V, Qt::ControlModifier);
+    QTRY_VERIFY(!pane_->Filling());
+    QVERIFY(pane_->Text() == text + text);
+    QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(pane_->Text() == text);
+    // Edited, it is read from the document for the copy, then kept as UTF-8 where it can be.
+    QTest::keyClicks(pane_.get(), "q");
+    QTest::keyClick(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pane_.get(), Qt::Key_C, Qt::ControlModifier);
+    const auto *copy = qobject_cast<const PaneCopy *>(clipboard->mimeData());
+    QVERIFY(copy);
+    QTRY_VERIFY(!copy->findChild<PaneReader *>()->Reading());
+    RunUntilIdle();
+    QTest::keyClick(pane_.get(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(pane_.get(), "r");
+    QVERIFY(clipboard->text() == text + "q");
+    if (utf8)
+        QVERIFY(clipboard->mimeData()->data(QStringLiteral("text/plain")) == (text + "q").toUtf8());
+    QVERIFY(pane_->Text() == "r" + text + "q");
 }
 
 PALVERN_REGISTER_TEST(TestPaneCopy)

@@ -58,6 +58,8 @@ private slots:
     void undoOnceTheLayoutsAreMadeShowsNoBusyCursor();
     void undoAndRedoKeepTheSelectionsDirection();
     void aTextPastTheHistorysLimitStaysForUndo();
+    void largePasteWhileATextFills_data();
+    void largePasteWhileATextFills();
 
 private:
     std::unique_ptr<PaneEdit> pane_;
@@ -333,6 +335,113 @@ void TestPaneHistory::aTextPastTheHistorysLimitStaysForUndo()
     QVERIFY(pane_->Text() == text);
     Redo(pane_.get());
     QCOMPARE(pane_->Text(), QString());
+}
+
+void TestPaneHistory::largePasteWhileATextFills_data()
+{
+    QTest::addColumn<int>("from"); // what is selected when the text is pasted
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("pastedFirst");   // the filling text was pasted, else put in
+    QTest::addColumn<bool>("typeMeanwhile"); // a letter typed at the start while it goes in
+
+    QTest::newRow("at the cursor") << 3 << 3 << false << false;
+    QTest::newRow("over a selection across a break") << 2 << 6 << false << false;
+    QTest::newRow("while a paste into the empty pane fills") << 3 << 3 << true << false;
+    QTest::newRow("typing meanwhile") << 3 << 3 << false << true;
+}
+
+void TestPaneHistory::largePasteWhileATextFills()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, pastedFirst);
+    QFETCH(bool, typeMeanwhile);
+
+    // 8 positions: a line feed and a CRLF, then lines enough to fill a while.
+    const QString before = "abc\ndef\r\n" + ManyLines(800 * 1000);
+    if (pastedFirst) {
+        QGuiApplication::clipboard()->setText(before);
+        Key(pane_.get(), Qt::Key_V, Qt::ControlModifier);
+    } else {
+        pane_->SetText(before);
+    }
+    QVERIFY(pane_->Filling());
+    QTextCursor cursor(pane_->document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    pane_->setTextCursor(cursor);
+    const QString pasted = ManyLines(700 * 1000, "\n") + "\rend";
+    QGuiApplication::clipboard()->setText(pasted);
+    const int index = from + (from > 7 ? 1 : 0);
+    QString expected = QString(before).replace(index, to - from, pasted);
+
+    // The paste goes in at once, without the fill before it going in whole first.
+    Key(pane_.get(), Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(pane_->Filling());
+    QCOMPARE(pane_->Text(), expected);
+    const int after = PositionOf(expected, index + int(pasted.size()));
+    if (!typeMeanwhile) {
+        // Undo and redo while both still fill: each text whole, each fill going on.
+        Undo(pane_.get());
+        QVERIFY(pane_->Filling());
+        QCOMPARE(pane_->Text(), before);
+        Redo(pane_.get());
+        QVERIFY(pane_->Filling());
+        QCOMPARE(pane_->Text(), expected);
+    }
+    if (pastedFirst) {
+        // The paste before it still goes in: a letter typed there now is an edit of its own.
+        Undo(pane_.get());
+        QVERIFY(pane_->Filling());
+        pane_->moveCursor(QTextCursor::Start);
+        Key(pane_.get(), Qt::Key_Y);
+        QVERIFY(!pane_->Filling());
+        QCOMPARE(pane_->Text(), "y" + before);
+        Undo(pane_.get());
+        QCOMPARE(pane_->Text(), before);
+        Redo(pane_.get());
+        QCOMPARE(pane_->Text(), "y" + before);
+        return;
+    }
+    if (typeMeanwhile) {
+        // The paste goes in whole first, then the letter where the user put it.
+        pane_->setTextCursor(QTextCursor(pane_->document()));
+        Key(pane_.get(), Qt::Key_Q);
+        QVERIFY(!pane_->Filling());
+        QCOMPARE(pane_->textCursor().position(), 1);
+        expected.prepend(u'q');
+        QCOMPARE(pane_->Text(), expected);
+        Undo(pane_.get());
+        expected.remove(0, 1);
+        QCOMPARE(pane_->Text(), expected);
+    }
+    QTRY_VERIFY(!pane_->Filling());
+    QCOMPARE(pane_->Text(), expected);
+    if (!typeMeanwhile) {
+        // The caret after the pasted text, shown.
+        QVERIFY(!pane_->textCursor().hasSelection());
+        QCOMPARE(pane_->textCursor().position(), after);
+        QVERIFY(pane_->viewport()->rect().contains(pane_->cursorRect().center()));
+    }
+
+    // Undo takes the paste back whole, with the text before it as it was, filling on; redo
+    // brings the paste back with the caret after it.
+    Undo(pane_.get());
+    QCOMPARE(pane_->Text(), before);
+    QTRY_VERIFY(!pane_->Filling());
+    QCOMPARE(pane_->Text(), before);
+    Redo(pane_.get());
+    QCOMPARE(pane_->Text(), expected);
+    if (!typeMeanwhile)
+        QCOMPARE(pane_->textCursor().position(), after);
+    // An edit after undo leaves nothing to redo; the text before it stays for undo.
+    Undo(pane_.get());
+    pane_->moveCursor(QTextCursor::Start);
+    Key(pane_.get(), Qt::Key_X);
+    Redo(pane_.get());
+    QCOMPARE(pane_->Text(), "x" + before);
+    Undo(pane_.get());
+    QCOMPARE(pane_->Text(), before);
 }
 
 PALVERN_REGISTER_TEST(TestPaneHistory)
