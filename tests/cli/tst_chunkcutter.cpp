@@ -3,16 +3,20 @@
 // continue across it; in bytes and wider code units; and a read that fails on the way.
 
 #include "cli/input/ChunkCutter.h"
+#include "cli/input/SystemIo.h"
 
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <limits>
-#include <unistd.h>
 #include <utility>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -120,10 +124,16 @@ void TestChunkCutter::cut()
         QVERIFY(file.flush());
         const ChunkCutter cutter(ConversionDirection::UnEscape, numeric,
                                  EncodingOf(width, bigEndian));
-        FileUnits units(file.handle(), std::size_t(width), bigEndian, nullptr, 0, 0);
+        file.close();
+        // Opened as the program opens its inputs.
+        const SystemIo::Opened opened = SystemIo::OpenForReading(file.fileName().toStdString());
+        QVERIFY(opened.fd >= 0);
+        FileUnits units(opened.fd, std::size_t(width), bigEndian, nullptr, 0, 0);
         const long long at = text.nominal * width;
         const long long found = cutter.Cut(
             units, at, limit == 0 ? std::numeric_limits<long long>::max() : at + limit * width);
+        int ignored = 0;
+        (void)SystemIo::Close(opened.fd, ignored);
         QCOMPARE(found, limit == 0 ? text.cut * width : ChunkCutter::kBeyond);
     }
 }
@@ -131,6 +141,9 @@ void TestChunkCutter::cut()
 // A read past the bytes in memory that fails (a folder's, here) ends the cut with the reason.
 void TestChunkCutter::readFails()
 {
+#ifndef Q_OS_LINUX
+    QSKIP("a folder's descriptor is Linux's way to make a read fail");
+#else
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const int fd = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY);
@@ -142,6 +155,7 @@ void TestChunkCutter::readFails()
              ChunkCutter::kFailed);
     QCOMPARE(units.error(), EISDIR);
     ::close(fd);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestChunkCutter)
