@@ -17,7 +17,7 @@
 // shortened form, and one that is not is written as it came, every zero again.
 //
 // Converted text collects in one output buffer, allocated once and reused, and leaves through
-// the emit callback at the end of each Push (or earlier when the buffer is full).
+// the emitUnits callback at the end of each Push (or earlier when the buffer is full).
 
 #include "cli/stream/ConversionDirection.h"
 #include "conversion/CharacterReferences.h"
@@ -47,20 +47,20 @@ public:
         , capacity_(Grown(blockUnits_ + kStitchUnits))
     {}
 
-    // Converts the next piece of the stream. Emit is called as emit(Unit *data, size_t count)
+    // Converts the next piece of the stream. Emit is called as emitUnits(Unit *data, size_t count)
     // and returns false when its output failed; Push then stops and returns false.
-    template <typename Emit> bool Push(View units, Emit &&emit)
+    template <typename Emit> bool Push(View units, Emit &&emitUnits)
     {
         while (!units.empty()) {
             if (carryLength_ > 0) {
-                if (!Stitch(units, emit))
+                if (!Stitch(units, emitUnits))
                     return false;
                 continue;
             }
             const View piece = units.substr(0, blockUnits_);
             const bool last = piece.size() == units.size();
             const std::size_t cut = SafeCut(piece);
-            if (used_ + Grown(cut) > capacity_ && !Flush(emit))
+            if (used_ + Grown(cut) > capacity_ && !Flush(emitUnits))
                 return false;
             Convert(piece.substr(0, cut));
             if (last || cut == 0) {
@@ -72,15 +72,15 @@ public:
             }
             units.remove_prefix(cut);
         }
-        return Flush(emit);
+        return Flush(emitUnits);
     }
 
     // Converts what is held back: the stream has ended.
-    template <typename Emit> bool Finish(Emit &&emit)
+    template <typename Emit> bool Finish(Emit &&emitUnits)
     {
         const View held(carry_, carryLength_);
         carryLength_ = 0;
-        return ConvertHeld(held, emit) && Flush(emit);
+        return ConvertHeld(held, emitUnits) && Flush(emitUnits);
     }
 
     // Forgets what is held back and not yet emitted, for a new stream.
@@ -180,7 +180,7 @@ private:
 
     // Takes the next units into the held-back reference until it is decided, or converts
     // what is held with them up to the next safe cut and leaves the rest to Push.
-    template <typename Emit> bool Stitch(View &units, Emit &emit)
+    template <typename Emit> bool Stitch(View &units, Emit &emitUnits)
     {
         TakeZeros(units);
         if (units.empty())
@@ -200,7 +200,7 @@ private:
         // The held units hold one '&', their first, so the cut lies in this piece.
         const std::size_t held = carryLength_;
         carryLength_ = 0;
-        if (!ConvertHeld(joined.substr(0, cut), emit))
+        if (!ConvertHeld(joined.substr(0, cut), emitUnits))
             return false;
         if (take == units.size()) {
             Hold(joined.substr(cut));
@@ -236,17 +236,17 @@ private:
     }
 
     // Converts text, which starts with what was held back when zeros were counted out of it.
-    template <typename Emit> bool ConvertHeld(View text, Emit &emit)
+    template <typename Emit> bool ConvertHeld(View text, Emit &emitUnits)
     {
         if (dropped_ > 0 && CharacterReferenceAt(text) == 0) {
             // Not a reference after all: it comes out as it came, every zero in its place.
             const std::size_t digits = NumericStart(text);
-            if (used_ + digits > capacity_ && !Flush(emit))
+            if (used_ + digits > capacity_ && !Flush(emitUnits))
                 return false;
             Convert(text.substr(0, digits));
             text.remove_prefix(digits);
             while (dropped_ > 0) {
-                if (used_ == capacity_ && !Flush(emit))
+                if (used_ == capacity_ && !Flush(emitUnits))
                     return false;
                 const auto count = static_cast<std::size_t>(
                     std::min<unsigned long long>(dropped_, capacity_ - used_));
@@ -258,7 +258,7 @@ private:
             }
         }
         dropped_ = 0;
-        if (used_ + Grown(text.size()) > capacity_ && !Flush(emit))
+        if (used_ + Grown(text.size()) > capacity_ && !Flush(emitUnits))
             return false;
         Convert(text);
         return true;
@@ -298,13 +298,13 @@ private:
         carryLength_ += tail.size();
     }
 
-    template <typename Emit> bool Flush(Emit &emit)
+    template <typename Emit> bool Flush(Emit &emitUnits)
     {
         if (used_ == 0)
             return true;
         const std::size_t count = used_;
         used_ = 0;
-        return emit(output_.get(), count);
+        return emitUnits(output_.get(), count);
     }
 
     ConversionDirection direction_;

@@ -118,7 +118,7 @@ bool StreamConverter::FeedUnits(std::unique_ptr<WideStream<Unit>> &stream, std::
             std::make_unique<WideStream<Unit>>(direction_, blockSize_ / width, settings_.numeric);
     Unit *const decoded = stream->decoded.get();
     const bool swap = Swapped();
-    const auto emit = [this](Unit *data, std::size_t n) {
+    const auto emitUnits = [this](Unit *data, std::size_t n) {
         return EmitUnits(data, n);
     };
     while (!bytes.empty()) {
@@ -146,7 +146,7 @@ bool StreamConverter::FeedUnits(std::unique_ptr<WideStream<Unit>> &stream, std::
             Unit (*swapped)(Unit) = ByteSwapped;
             std::transform(decoded, decoded + count, decoded, swapped);
         }
-        if (!stream->blocks.Push(std::basic_string_view<Unit>(decoded, count), emit))
+        if (!stream->blocks.Push(std::basic_string_view<Unit>(decoded, count), emitUnits))
             return false;
     }
     return true;
