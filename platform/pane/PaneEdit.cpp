@@ -107,6 +107,7 @@ PaneEdit::PaneEdit(QWidget *parent)
             if (shown())
                 RepaintFrom(position);
         });
+        fillEnd_->Watch(*filler, shown);
     };
     follow(history_->Current());
     connect(history_.get(), &PaneHistory::Made, this, follow);
@@ -323,7 +324,9 @@ void PaneEdit::keyPressEvent(QKeyEvent *event)
     }
     // A paste is prepared for where it arrives (insertFromMimeData).
     if (PaneTypingKeys::Edits(*event) && event != QKeySequence::Paste)
-        PrepareEdit();
+        PrepareEdit(PaneTypingKeys::IsBackspace(*event) ||
+                    event == QKeySequence::DeleteStartOfWord ||
+                    event == QKeySequence::DeleteCompleteLine);
     EditKey(event);
 }
 
@@ -390,7 +393,7 @@ void PaneEdit::inputMethodEvent(QInputMethodEvent *event)
             undo_->JoinEdits();
             return;
         }
-        PrepareEdit();
+        PrepareEdit(event->replacementStart() < 0);
     }
     QPlainTextEdit::inputMethodEvent(event);
 }
@@ -413,7 +416,7 @@ void PaneEdit::DeleteSelection(bool cut)
     setTextCursor(cursor);
 }
 
-void PaneEdit::PrepareEdit()
+void PaneEdit::PrepareEdit(bool takesBefore)
 {
     content_->KeepReadersOf(document());
     history_->DropLater();
@@ -422,8 +425,10 @@ void PaneEdit::PrepareEdit()
     if (Filling() && textCursor().hasSelection() && content_->SelectsEverything())
         content_->Filler().Stop();
     // The user's edit during a paste is an undo step of its own after the paste, which goes in
-    // whole first (as for undo): Qt's undo steps go back in the order they were made.
-    if (Filling() && Pasting(&content_->Filler())) {
+    // whole first (as for undo): Qt's undo steps go back in the order they were made. What the
+    // user types after the edge of a paste into the empty pane stays after it, and becomes its
+    // own step when the paste is in (PaneFiller::KeepsTail): that paste goes on.
+    if (Filling() && Pasting(&content_->Filler()) && !fillEnd_->EditsTheEnd(takesBefore)) {
         const BusyCursor busy;
         content_->FinishFill();
     }

@@ -88,7 +88,8 @@ protected:
 private:
     void EditKey(QKeyEvent *event);
     void DeleteSelection(bool cut);
-    void PrepareEdit();
+    // takesBefore: the edit takes the character before the caret (Backspace).
+    void PrepareEdit(bool takesBefore = false);
     void DocumentChanged();
     void RepaintFrom(int position);
 

@@ -1,6 +1,7 @@
 #include "PaneFillEnd.h"
 
 #include "PaneContent.h"
+#include "PaneDisplayLines.h"
 #include "PaneFiller.h"
 #include "platform/widgets/BusyCursor.h"
 
@@ -10,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+
+#include <utility>
 
 PaneFillEnd::PaneFillEnd(QPlainTextEdit &pane, PaneContent &content)
     : pane_(pane)
@@ -27,6 +30,8 @@ PaneFillEnd::PaneFillEnd(QPlainTextEdit &pane, PaneContent &content)
     // Its menu's Bottom, or End on it: the bar goes to the end of the whole text. The action has
     // moved the slider already, to where the fill stood; its value follows the slider's position.
     connect(bar, &QScrollBar::actionTriggered, this, [this, bar](int action) {
+        // The user scrolls: the view no longer follows the end, until a key or click.
+        away_ = true;
         if (action == QAbstractSlider::SliderToMaximum && FillsAtTheEnd()) {
             Finish();
             bar->setSliderPosition(bar->maximum());
@@ -36,8 +41,14 @@ PaneFillEnd::PaneFillEnd(QPlainTextEdit &pane, PaneContent &content)
 
 void PaneFillEnd::Key(const QKeyEvent &event)
 {
+    away_ = false;
     if (!FillsAtTheEnd())
         return;
+    if (event.matches(QKeySequence::MoveToEndOfDocument) && KeepsTail()) {
+        // The caret goes to the edge, where what the user types stays after the rest.
+        following_ = true;
+        return;
+    }
     if (event.matches(QKeySequence::MoveToEndOfDocument) ||
         event.matches(QKeySequence::SelectEndOfDocument) ||
         ((event.matches(QKeySequence::MoveToNextPage) ||
@@ -51,6 +62,7 @@ void PaneFillEnd::Key(const QKeyEvent &event)
 
 bool PaneFillEnd::Press(const QMouseEvent &event)
 {
+    away_ = false;
     if (event.button() != Qt::LeftButton || !FillsAtTheEnd())
         return false;
     QTextCursor cursor = pane_.textCursor();
@@ -58,13 +70,80 @@ bool PaneFillEnd::Press(const QMouseEvent &event)
     end.movePosition(QTextCursor::End);
     if (event.position().y() <= pane_.cursorRect(end).bottom())
         return false;
-    Finish();
-    cursor.movePosition(QTextCursor::End, event.modifiers().testFlag(Qt::ShiftModifier)
-                                              ? QTextCursor::KeepAnchor
-                                              : QTextCursor::MoveAnchor);
+    const bool extends = event.modifiers().testFlag(Qt::ShiftModifier);
+    if (!extends && KeepsTail())
+        following_ = true;
+    else
+        Finish();
+    cursor.movePosition(QTextCursor::End,
+                        extends ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     pane_.setTextCursor(cursor);
     pane_.ensureCursorVisible();
     return true;
+}
+
+bool PaneFillEnd::EditsTheEnd(bool takesBefore) const
+{
+    if (!KeepsTail())
+        return false;
+    const QTextCursor cursor = pane_.textCursor();
+    const int edge = content_.Filler().Position();
+    if (cursor.hasSelection() || !takesBefore)
+        return cursor.selectionStart() >= edge;
+    // Backspace at the start of a display line takes the character before the break too.
+    const int taken = cursor.atBlockStart() && PaneDisplayLines::Continues(cursor.block()) ? 2 : 1;
+    return cursor.position() - taken >= edge;
+}
+
+void PaneFillEnd::Watch(PaneFiller &filler, std::function<bool()> shown)
+{
+    connect(&filler, &PaneFiller::Progressed, this, [this, shown] {
+        if (shown() && Follows()) {
+            following_ = true; // to the last piece
+            pane_.ensureCursorVisible();
+        }
+    });
+    connect(&filler, &PaneFiller::FillingChanged, this, [this, shown](bool filling) {
+        if (filling || !shown())
+            return;
+        if (std::exchange(following_, false) && !away_)
+            pane_.ensureCursorVisible();
+    });
+    connect(&filler, &PaneFiller::TailMoving, this, [this, shown](int from) {
+        const QTextCursor cursor = pane_.textCursor();
+        tailAnchor_ = shown() ? cursor.anchor() - from : -1;
+        tailPosition_ = shown() ? cursor.position() - from : -1;
+    });
+    connect(&filler, &PaneFiller::TailMoved, this, [this, shown](int from) {
+        if (!shown() || tailAnchor_ < 0 || tailPosition_ < 0)
+            return;
+        QTextCursor cursor = pane_.textCursor();
+        if (cursor.anchor() == from + tailAnchor_ && cursor.position() == from + tailPosition_)
+            return;
+        cursor.setPosition(from + tailAnchor_);
+        cursor.setPosition(from + tailPosition_, QTextCursor::KeepAnchor);
+        // The text is as it was: so is the view.
+        QScrollBar *bar = pane_.verticalScrollBar();
+        const int shown = bar->value();
+        pane_.setTextCursor(cursor);
+        bar->setValue(shown);
+    });
+}
+
+bool PaneFillEnd::KeepsTail() const
+{
+    return content_.Filling() && content_.Filler().KeepsTail();
+}
+
+bool PaneFillEnd::Follows() const
+{
+    // While the caret is at the edge after going to the end, or in what the user typed there,
+    // unless the user scrolled away since.
+    if (!KeepsTail() || away_)
+        return false;
+    const QTextCursor cursor = pane_.textCursor();
+    const int edge = content_.Filler().Position();
+    return cursor.selectionStart() >= edge && (following_ || cursor.position() > edge);
 }
 
 bool PaneFillEnd::FillsAtTheEnd() const

@@ -2,18 +2,24 @@
 
 #include <QObject>
 
+#include <functional>
+
 class PaneContent;
+class PaneFiller;
 
 class QKeyEvent;
 class QMouseEvent;
 class QPlainTextEdit;
 
 // "The end" while a pane fills at the end of its text: the end of the whole text, not of what
-// has gone in so far. Ctrl+End, Ctrl+Shift+End, PageDown or Down where the end is near, the
-// scroll bar taken to its end and a click below the last line put the rest in first (with the
-// busy cursor, as undo does), so that the caret lands where the text ends and what the user
-// types then goes in after its last character. A place the user picks inside what has gone in
-// is left as it is: the fill goes on around it.
+// has gone in so far. Where the fill keeps what the user types at its edge after the rest (a
+// given text, a paste into the empty pane: PaneFiller::KeepsTail), Ctrl+End and a click below
+// the last line take the caret to the edge, the fill goes on before what the user types there,
+// and the view follows the end while the caret is there. Elsewhere, and for Ctrl+Shift+End,
+// PageDown or Down where the end is near, the scroll bar taken to its end and Shift+click below
+// the last line, the rest goes in first (with the busy cursor, as undo does), so that the caret
+// lands where the text ends. A place the user picks inside what has gone in is left as it is:
+// the fill goes on around it.
 class PaneFillEnd : public QObject
 {
     Q_OBJECT
@@ -27,12 +33,26 @@ public:
     // A press below the last line: puts the rest in and takes the caret (Shift: the selection)
     // to the end. Returns whether it did, and so took the press.
     bool Press(const QMouseEvent &event);
+    // Whether an edit at the caret stays within what the user typed after the edge of a fill that
+    // keeps it there, or starts it at the edge; such an edit need not wait for the fill.
+    // takesBefore: the edit takes the character before the caret (Backspace).
+    bool EditsTheEnd(bool takesBefore) const;
+    // Has the view follow the end while a version's fill goes on (shown: whether it is the
+    // version shown), and the caret go with the user's text when the fill takes it out and puts it
+    // back.
+    void Watch(PaneFiller &filler, std::function<bool()> shown);
 
 private:
     bool FillsAtTheEnd() const;
     bool EndWithinPage() const;
+    bool KeepsTail() const;
+    bool Follows() const;
     void Finish();
 
     QPlainTextEdit &pane_;
     PaneContent &content_;
+    bool following_ = false; // the user went to the end of a fill that keeps its tail
+    bool away_ = false;      // the user scrolled since the last key or click
+    int tailAnchor_ = -1;    // the selection in the user's text while it moves, from its start
+    int tailPosition_ = -1;
 };

@@ -6,6 +6,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include <algorithm>
 #include <limits>
@@ -62,10 +63,12 @@ void PaneFiller::Begin(QTextCursor at, std::shared_ptr<PaneText> text, bool undo
     if (!undoable)
         document_->setUndoRedoEnabled(false);
     text_ = std::move(text);
+    atEnd_ = at.atEnd();
     at_ = at;
     undoable_ = undoable;
     joinNext_ = joinPrevious;
     caretAt_ = caretAt;
+    at_.setKeepPositionOnInsert(KeepsTail());
     revision_ = document_->revision();
     piece_ = Piece;
     InsertUpTo(FirstPiece);
@@ -87,7 +90,7 @@ void PaneFiller::Finish()
     if (!Filling())
         return;
     InsertUpTo(std::numeric_limits<qsizetype>::max());
-    Stop();
+    Complete();
 }
 
 void PaneFiller::Stop()
@@ -106,6 +109,13 @@ void PaneFiller::Pause(bool paused)
         timer_.stop();
     else if (Filling())
         timer_.start();
+}
+
+bool PaneFiller::KeepsTail() const
+{
+    // Not while the fill is to place a caret where its text's first part ends (a spliced
+    // paste): the caret at the edge stands for that place.
+    return Filling() && atEnd_ && !undoable_ && caretAt_ < 0 && caretPosition_ < 0;
 }
 
 QStringView PaneFiller::Rest() const
@@ -131,7 +141,7 @@ void PaneFiller::Step()
         pieceStart = now;
     } while (!Done() && pieceStart < TurnNanoseconds);
     if (Done()) {
-        Stop();
+        Complete();
         return;
     }
     emit Progressed(done_, text_->SizeHint(), text_->Characters());
@@ -154,6 +164,10 @@ void PaneFiller::InsertUpTo(qsizetype end)
         return;
     inserting_ = true;
     QTextCursor cursor = at_;
+    // The piece moves its own cursor on; only the user's text after the edge stays after it (Qt
+    // moves the anchor of a cursor that keeps its position past such text).
+    cursor.clearSelection();
+    cursor.setKeepPositionOnInsert(false);
     const int from = cursor.position();
     // The document's layout would have the whole viewport repainted for each piece, also when
     // it lands far below what shows; the pane repaints what it needs (PieceInserted).
@@ -183,11 +197,42 @@ void PaneFiller::InsertUpTo(qsizetype end)
     } else if (caretAt_ >= 0 && done_ >= caretAt_) {
         caretPosition_ = at_.position();
     }
+    at_.setKeepPositionOnInsert(KeepsTail());
 }
 
 bool PaneFiller::Done() const
 {
     return text_->Complete() && done_ == text_->Made().size();
+}
+
+void PaneFiller::Complete()
+{
+    timer_.stop();
+    // What the user typed after the edge went in without undo recording: taken out and put back
+    // once recording is on again, it is an undo step of its own after the text.
+    QTextDocumentFragment tail;
+    int from = -1;
+    if (HasTail()) {
+        from = at_.position();
+        emit TailMoving(from);
+        QTextCursor cursor = at_;
+        cursor.clearSelection();
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        tail = cursor.selection();
+        inserting_ = true;
+        cursor.removeSelectedText();
+        inserting_ = false;
+    }
+    End();
+    if (from >= 0) {
+        QTextCursor cursor(document_);
+        cursor.setPosition(from);
+        cursor.beginEditBlock();
+        cursor.insertFragment(tail);
+        cursor.endEditBlock();
+        emit TailMoved(from);
+    }
+    emit FillingChanged(false);
 }
 
 void PaneFiller::End()

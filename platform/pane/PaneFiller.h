@@ -46,6 +46,13 @@ public:
     bool Inserting() const { return inserting_; }
     // Where the rest goes in, and what it is (made now), while a fill runs.
     int Position() const { return at_.position(); }
+    // Whether the fill puts a given text (or a paste into the empty pane) in at the end of the
+    // document: then its edge is the end of the text to come, and what the user types there
+    // stays after the rest, which goes in before it. Once the fill is in, what the user typed
+    // after the edge becomes an undo step of its own (undo recording is off until then).
+    bool KeepsTail() const;
+    // Whether the user has typed after the edge of such a fill.
+    bool HasTail() const { return KeepsTail() && !at_.atEnd(); }
     QStringView Rest() const;
 
 signals:
@@ -55,12 +62,17 @@ signals:
     void PieceInserted(int position);
     // The document position where the code units that Start's caretAt counts end.
     void CaretPlaced(int position);
+    // What the user typed after the edge, from this position to the end, is taken out and put
+    // back as an undo step of its own: a caret there goes with it.
+    void TailMoving(int from);
+    void TailMoved(int from);
 
 private:
     void Begin(QTextCursor at, std::shared_ptr<PaneText> text, bool undoable, bool joinPrevious,
                qsizetype caretAt = -1);
     void Step();
     void InsertUpTo(qsizetype end);
+    void Complete();
     void End();
     bool Done() const;
 
@@ -70,6 +82,7 @@ private:
     qsizetype piece_ = 0; // what the next piece of a turn holds
     QTextCursor at_;
     bool undoable_ = false;
+    bool atEnd_ = false;     // the fill began at the end of the document
     bool joinNext_ = false;  // the next piece is part of the same edit
     int revision_ = -1;      // the document's revision after the last piece
     qsizetype caretAt_ = -1; // see Start

@@ -19,7 +19,7 @@ PaneUndo::PaneUndo(QPlainTextEdit &pane, PaneHistory &history, PaneContent &cont
 
 bool PaneUndo::CanUndo() const
 {
-    return pane_.document()->isUndoAvailable() || history_.CanUndo();
+    return pane_.document()->isUndoAvailable() || history_.CanUndo() || content_.Filler().HasTail();
 }
 
 bool PaneUndo::CanRedo() const
@@ -29,8 +29,9 @@ bool PaneUndo::CanRedo() const
 
 void PaneUndo::Undo()
 {
-    // A paste still going in is taken back whole: it goes in whole first.
-    if (content_.Filler().Undoable()) {
+    // A paste still going in is taken back whole: it goes in whole first; so does a fill with
+    // the user's text after its edge, which is then the step to take back.
+    if (content_.Filler().Undoable() || content_.Filler().HasTail()) {
         const BusyCursor busy;
         content_.FinishFill();
     }

@@ -52,6 +52,9 @@ private slots:
     void theEndIsTheEndOfTheWholeText();
     void scrollBarDraggedToItsEnd();
     void aPasteInsideTheTextLeavesTheEndAlone();
+    void typingAtTheEndOfAPasteLetsItFill_data();
+    void typingAtTheEndOfAPasteLetsItFill();
+    void typingAtTheEndOfAGivenTextIsAnUndoStep();
 
 private:
     std::unique_ptr<PaneEdit> pane_;
@@ -63,9 +66,10 @@ void TestPaneFillEnd::theEndIsTheEndOfTheWholeText_data()
     QTest::addColumn<bool>("finishes");    // whether the fill is put in whole first
     QTest::addColumn<QString>("expected"); // "<text>" the whole text, "<line 0>" its first line
 
-    QTest::newRow("Ctrl+End") << "Ctrl+End" << true << "<text>C";
+    // The caret at the edge, where what the user types stays after the rest.
+    QTest::newRow("Ctrl+End") << "Ctrl+End" << false << "<text>C";
     QTest::newRow("Ctrl+Shift+End from the second line") << "Ctrl+Shift+End" << true << "<line 0>C";
-    QTest::newRow("click below the last line") << "click below" << true << "<text>C";
+    QTest::newRow("click below the last line") << "click below" << false << "<text>C";
     QTest::newRow("Shift+click below the last line") << "Shift+click below" << true << "<line 0>C";
     QTest::newRow("PageDown near the end") << "PageDown" << true << "<at caret>";
     QTest::newRow("Down on the last line") << "Down" << true << "<at caret>";
@@ -186,6 +190,106 @@ void TestPaneFillEnd::aPasteInsideTheTextLeavesTheEndAlone()
     QTest::keyClicks(pane_.get(), "C");
     QTRY_VERIFY(!pane_->Filling());
     QCOMPARE(pane_->Text(), pasted + "abc\r\ndefC");
+}
+
+void TestPaneFillEnd::typingAtTheEndOfAPasteLetsItFill_data()
+{
+    QTest::addColumn<QString>("keys");     // "^" Ctrl+End, "<" Left, "\b" Backspace, "\n" Enter
+    QTest::addColumn<bool>("finishes");    // whether the paste is put in whole first
+    QTest::addColumn<QString>("typed");    // what stands after the text once it is in
+    QTest::addColumn<bool>("undoMidFill"); // Ctrl+Z before the fill is done
+
+    QTest::newRow("a letter") << "C" << false << "C" << false;
+    QTest::newRow("Ctrl+End, a letter") << "^C" << false << "C" << false;
+    QTest::newRow("Ctrl+End, letters, Backspace") << "^CDE\b" << false << "CD" << false;
+    QTest::newRow("Enter in the pane's style") << "C\nD" << false << "C\r\nD" << false;
+    QTest::newRow("the caret inside what was typed stays") << "CD<x" << false << "CxD" << false;
+    QTest::newRow("undo while it fills") << "^C" << false << "C" << true;
+    // Backspace at the edge takes the paste's last line break: the paste goes in whole first.
+    QTest::newRow("Backspace at the edge") << "\b" << true << "<less>" << false;
+}
+
+void TestPaneFillEnd::typingAtTheEndOfAPasteLetsItFill()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, finishes);
+    QFETCH(QString, typed);
+    QFETCH(bool, undoMidFill);
+
+    // A large paste into the empty pane: the caret at the fill's edge, the end of the paste.
+    const QString text = ManyLines(2 * 1000 * 1000);
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(pane_.get(), Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(pane_->Filling());
+    for (const QChar key : keys) {
+        if (key == u'^')
+            QTest::keyClick(pane_.get(), Qt::Key_End, Qt::ControlModifier);
+        else if (key == u'<')
+            QTest::keyClick(pane_.get(), Qt::Key_Left);
+        else if (key == u'\b')
+            QTest::keyClick(pane_.get(), Qt::Key_Backspace);
+        else if (key == u'\n')
+            QTest::keyClick(pane_.get(), Qt::Key_Return);
+        else
+            QTest::keyClicks(pane_.get(), QString(key));
+    }
+    QCOMPARE(pane_->Filling(), !finishes);
+    const QString expected = typed == "<less>" ? text.chopped(2) : text + typed;
+    // Read while it fills: the rest stands before what was typed.
+    QCOMPARE(pane_->Text(), expected);
+    if (undoMidFill) {
+        // The paste goes in whole first; the letter is the step undo takes back.
+        QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!pane_->Filling());
+        QCOMPARE(pane_->Text(), text);
+        QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    } else {
+        // The view follows the end while the caret is there.
+        QTRY_VERIFY(!pane_->Filling());
+        QVERIFY(pane_->viewport()->rect().contains(pane_->cursorRect().center()));
+    }
+    QCOMPARE(pane_->Text(), expected);
+    if (typed == "CxD") {
+        // The caret stayed between what was typed before it and after it.
+        QTest::keyClicks(pane_.get(), "y");
+        QCOMPARE(pane_->Text(), text + "CxyD");
+        return;
+    }
+    QCOMPARE(pane_->textCursor().position(), pane_->document()->characterCount() - 1);
+    // What was typed is an undo step of its own, and the paste one more.
+    QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(pane_->Text(), text);
+    QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(pane_->Text(), QString());
+    QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(!pane_->Filling());
+    QCOMPARE(pane_->Text(), text);
+    QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(pane_->Text(), expected);
+}
+
+void TestPaneFillEnd::typingAtTheEndOfAGivenTextIsAnUndoStep()
+{
+    const QString text = ManyLines(8 * 1000 * 1000);
+    pane_->SetText(text);
+    QTest::keyClick(pane_.get(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(pane_.get(), "CD");
+    // The view follows the end while the fill goes on before what was typed.
+    const int shown = pane_->verticalScrollBar()->value();
+    QTRY_VERIFY(pane_->verticalScrollBar()->value() > shown);
+    QVERIFY(pane_->Filling());
+    QVERIFY(pane_->viewport()->rect().contains(pane_->cursorRect().center()));
+    // Scrolled to the top, it stays there.
+    pane_->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    QTRY_VERIFY(!pane_->Filling());
+    QCOMPARE(pane_->verticalScrollBar()->value(), 0);
+    QCOMPARE(pane_->Text(), text + "CD");
+    QVERIFY(pane_->CanUndo());
+    QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(pane_->Text(), text);
+    QVERIFY(!pane_->CanUndo());
+    QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(pane_->Text(), text + "CD");
 }
 
 PALVERN_REGISTER_TEST(TestPaneFillEnd)
