@@ -107,6 +107,11 @@ PaneEdit::PaneEdit(QWidget *parent)
             if (shown())
                 RepaintFrom(position);
         });
+        // A paste that went in in stages is undone and redone in stages too.
+        connect(filler, &PaneFiller::UndoSteps, this,
+                [this, document = version.document](int steps) {
+                    undo_->NoteStagedPaste(document, steps);
+                });
     };
     follow(history_->Current());
     connect(history_.get(), &PaneHistory::Made, this, follow);
@@ -123,11 +128,14 @@ PaneEdit::~PaneEdit() = default;
 
 QString PaneEdit::Text() const
 {
+    // An undo or redo going on in pieces is over before anything reads the pane.
+    undo_->FinishStaged();
     return content_->Text();
 }
 
 std::unique_ptr<PaneReader> PaneEdit::ReadText() const
 {
+    undo_->FinishStaged();
     return content_->ReadText();
 }
 
@@ -191,6 +199,7 @@ bool PaneEdit::CanRedo() const
 
 QMimeData *PaneEdit::createMimeDataFromSelection() const
 {
+    undo_->FinishStaged();
     const QTextCursor cursor = textCursor();
     const int from = cursor.selectionStart();
     const int to = cursor.selectionEnd();
@@ -212,6 +221,7 @@ QMimeData *PaneEdit::createMimeDataFromSelection() const
 
 void PaneEdit::insertFromMimeData(const QMimeData *source)
 {
+    undo_->FinishStaged();
     if (!source) {
         QPlainTextEdit::insertFromMimeData(source);
         return;
@@ -298,6 +308,8 @@ void PaneEdit::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
+    // Any key acts on the pane as an undo or redo going on in pieces leaves it.
+    undo_->FinishStaged();
     fillEnd_->Key(*event);
     if (!isReadOnly() && event == QKeySequence::Undo) {
         Undo();
@@ -366,6 +378,7 @@ void PaneEdit::EditKey(QKeyEvent *event)
 
 void PaneEdit::mousePressEvent(QMouseEvent *event)
 {
+    undo_->FinishStaged();
     if (fillEnd_->Press(*event)) {
         selection_->Share();
         return;
@@ -383,6 +396,7 @@ void PaneEdit::mouseDoubleClickEvent(QMouseEvent *event)
 
 void PaneEdit::inputMethodEvent(QInputMethodEvent *event)
 {
+    undo_->FinishStaged();
     if (!event->commitString().isEmpty()) {
         if (textCursor().hasSelection() && undo_->Branches(event->commitString().size())) {
             undo_->Branch();
@@ -450,6 +464,7 @@ void PaneEdit::DocumentChanged()
 void PaneEdit::contextMenuEvent(QContextMenuEvent *event)
 {
     // The menu's Cut, Delete and Select All act on the whole text.
+    undo_->FinishStaged();
     content_->FinishFill();
     const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
     // Its undo and redo are the pane's, and so are its cut and delete of a large selection.
@@ -465,6 +480,7 @@ void PaneEdit::contextMenuEvent(QContextMenuEvent *event)
 void PaneEdit::dropEvent(QDropEvent *event)
 {
     // A drag within the pane takes its text out of the document first.
+    undo_->FinishStaged();
     content_->KeepReadersOf(document());
     QPlainTextEdit::dropEvent(event);
 }

@@ -5,6 +5,7 @@
 #include "PaneFiller.h"
 #include "PaneHistory.h"
 #include "PaneSplicedText.h"
+#include "PaneStagedUndo.h"
 #include "PaneThresholds.h"
 #include "platform/widgets/BusyCursor.h"
 
@@ -15,20 +16,26 @@ PaneUndo::PaneUndo(QPlainTextEdit &pane, PaneHistory &history, PaneContent &cont
     : pane_(pane)
     , history_(history)
     , content_(content)
+    , staged_(std::make_unique<PaneStagedUndo>(pane))
 {}
+
+PaneUndo::~PaneUndo() = default;
 
 bool PaneUndo::CanUndo() const
 {
+    FinishStaged();
     return pane_.document()->isUndoAvailable() || history_.CanUndo();
 }
 
 bool PaneUndo::CanRedo() const
 {
+    FinishStaged();
     return pane_.document()->isRedoAvailable() || history_.CanRedo();
 }
 
 void PaneUndo::Undo()
 {
+    FinishStaged();
     // A paste still going in is taken back whole: it goes in whole first.
     if (content_.Filler().Undoable()) {
         const BusyCursor busy;
@@ -36,7 +43,7 @@ void PaneUndo::Undo()
     }
     const int joined = history_.Current().joinedSteps;
     if (pane_.document()->availableUndoSteps() > joined || !history_.CanUndo()) {
-        StepDocument(false, 1);
+        StepDocument(false, 1, true);
         return;
     }
     // Back to the version before the edit that made this one, with what that edit typed.
@@ -46,22 +53,40 @@ void PaneUndo::Undo()
 
 void PaneUndo::Redo()
 {
+    FinishStaged();
     if (pane_.document()->isRedoAvailable() || !history_.CanRedo()) {
-        StepDocument(true, 1);
+        StepDocument(true, 1, true);
         return;
     }
     history_.Redo();
     StepDocument(true, history_.Current().joinedSteps);
 }
 
-void PaneUndo::StepDocument(bool redo, int steps)
+void PaneUndo::NoteStagedPaste(QTextDocument *document, int steps)
+{
+    staged_->Note(document, steps);
+}
+
+bool PaneUndo::Staged() const
+{
+    return staged_->Running();
+}
+
+void PaneUndo::FinishStaged() const
+{
+    staged_->Finish();
+}
+
+void PaneUndo::StepDocument(bool redo, int steps, bool staged)
 {
     if (steps <= 0)
         return;
     // Whatever still reads the document takes its text first; Qt's own undo and redo take a
-    // while on a large text.
+    // while on a large text, unless they go in pieces.
     QTextDocument *document = pane_.document();
     content_.KeepReadersOf(document);
+    if (staged && staged_->Start(redo))
+        return;
     const BusyCursor busy(document->characterCount() > PaneThresholds::BusyLength);
     for (int step = 0; step < steps; ++step)
         redo ? pane_.redo() : pane_.undo();
@@ -136,6 +161,7 @@ void PaneUndo::JoinEdits()
 
 void PaneUndo::Forget()
 {
+    staged_->Forget();
     history_.DropOthers();
     history_.Current().joinedSteps = 0;
 }
