@@ -197,6 +197,11 @@ bool PaneEdit::CanRedo() const
     return undo_->CanRedo();
 }
 
+bool PaneEdit::Undoing() const
+{
+    return undo_->Staged();
+}
+
 QMimeData *PaneEdit::createMimeDataFromSelection() const
 {
     undo_->FinishStaged();
