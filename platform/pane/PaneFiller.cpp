@@ -151,6 +151,14 @@ void PaneFiller::InsertUpTo(qsizetype end)
         ((text[end - 1] == u'\r' && text[end] == u'\n') ||
          (text[end - 1].isHighSurrogate() && text[end].isLowSurrogate())))
         ++end;
+    // A piece of a paste ends after a line break where it holds one: undoing it then leaves no
+    // line joined of two, which would be the widest line and have Qt's layout look through every
+    // block for the next widest when the next piece goes.
+    if (undoable_ && end < text.size()) {
+        const qsizetype lineEnd = text.sliced(done_, end - done_).lastIndexOf(u'\n');
+        if (lineEnd >= 0)
+            end = done_ + lineEnd + 1;
+    }
     if (end <= done_)
         return;
     inserting_ = true;

@@ -23,9 +23,9 @@ QString LargeText()
     return MixedBreaks() + "\n" + LongLine(3000) + "\r\n" + ManyLines(600 * 1000);
 }
 
-QString Pasted()
+QString Pasted(const QString &lineBreak = QStringLiteral("\n"))
 {
-    return ManyLines(1000 * 1000, "\n").replace("line", "pasted") + "\rend";
+    return ManyLines(1000 * 1000, lineBreak).replace("line", "pasted") + "\rend";
 }
 
 enum class Place { Start, Middle, End, OverSelection };
@@ -52,7 +52,7 @@ private slots:
 private:
     // Puts the large text in, types a letter at its start (an undo step of its own), selects by
     // place and pastes with Ctrl+V; returns the text the paste is to make.
-    QString Paste(Place place);
+    QString Paste(Place place, const QString &lineBreak = QStringLiteral("\n"));
     void Press(QKeyCombination key)
     {
         QTest::keyClick(pane_.get(), key.key(), key.keyboardModifiers());
@@ -77,9 +77,10 @@ private:
     int afterLength_ = 0;  // and after it
     int from_ = 0;         // the document positions the paste replaced
     int to_ = 0;
+    int pastedLength_ = 0; // the pasted text's document length
 };
 
-QString TestPaneStagedUndo::Paste(Place place)
+QString TestPaneStagedUndo::Paste(Place place, const QString &lineBreak)
 {
     pane_->SetText(LargeText());
     if (!QTest::qWaitFor([&] { return !pane_->Filling(); }))
@@ -106,7 +107,8 @@ QString TestPaneStagedUndo::Paste(Place place)
     cursor.setPosition(to_, QTextCursor::KeepAnchor);
     pane_->setTextCursor(cursor);
     beforeLength_ = pane_->document()->characterCount();
-    const QString pasted = Pasted();
+    const QString pasted = Pasted(lineBreak);
+    pastedLength_ = PositionOf(pasted, int(pasted.size()));
     QGuiApplication::clipboard()->setText(pasted);
     Press(QKeyCombination(Qt::ControlModifier, Qt::Key_V));
     if (!QTest::qWaitFor([&] { return !pane_->Filling(); }))
@@ -132,26 +134,31 @@ void TestPaneStagedUndo::undoAndRedoInPieces_data()
 {
     QTest::addColumn<Place>("place");
     QTest::addColumn<QKeyCombination>("redo");
+    QTest::addColumn<QString>("lineBreak"); // of the pasted lines
 
-    QTest::newRow("at the end") << Place::End << RedoKey;
-    QTest::newRow("in the middle") << Place::Middle << RedoKey;
-    QTest::newRow("at the start") << Place::Start << RedoKey;
+    const QString lf = QStringLiteral("\n");
+    QTest::newRow("at the end") << Place::End << RedoKey << lf;
+    QTest::newRow("in the middle") << Place::Middle << RedoKey << lf;
+    QTest::newRow("at the start") << Place::Start << RedoKey << lf;
     // The removal of the selection is part of the step.
-    QTest::newRow("over a selection") << Place::OverSelection << RedoKey;
+    QTest::newRow("over a selection") << Place::OverSelection << RedoKey << lf;
     QTest::newRow("at the end, Ctrl+Y")
-        << Place::End << QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
+        << Place::End << QKeyCombination(Qt::ControlModifier, Qt::Key_Y) << lf;
+    // The pieces end after line breaks: never between the CR and the LF.
+    QTest::newRow("CRLF lines in the middle") << Place::Middle << RedoKey << QStringLiteral("\r\n");
 }
 
 void TestPaneStagedUndo::undoAndRedoInPieces()
 {
     QFETCH(Place, place);
     QFETCH(QKeyCombination, redo);
+    QFETCH(QString, lineBreak);
 
-    const QString after = Paste(place);
+    const QString after = Paste(place, lineBreak);
     QCOMPARE(pane_->Text(), after);
     QVERIFY(pane_->CanUndo());
     QVERIFY(!pane_->CanRedo());
-    const int pastedEnd = from_ + int(Pasted().size());
+    const int pastedEnd = from_ + pastedLength_;
     CompareCaret(pastedEnd, pastedEnd);
 
     // Undo goes on from the event loop, the window free: no busy cursor. Once it is over, the
