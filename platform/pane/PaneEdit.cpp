@@ -442,7 +442,7 @@ void PaneEdit::PrepareEdit()
         content_->Filler().Stop();
     // The user's edit during a paste is an undo step of its own after the paste, which goes in
     // whole first (as for undo): Qt's undo steps go back in the order they were made.
-    if (Filling() && Pasting(&content_->Filler())) {
+    if (Filling() && (Pasting(&content_->Filler()) || content_->Filler().Undoable())) {
         const BusyCursor busy;
         content_->FinishFill();
     }

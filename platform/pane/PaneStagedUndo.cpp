@@ -17,19 +17,33 @@ constexpr qint64 TurnNanoseconds = 12 * 1000 * 1000;
 
 } // namespace
 
-PaneStagedUndo::PaneStagedUndo(QPlainTextEdit &pane)
+PaneStagedUndo::PaneStagedUndo(QPlainTextEdit &pane, std::function<void(const QString &rest)> goOn)
     : pane_(pane)
+    , goOn_(std::move(goOn))
 {
     timer_.setInterval(0);
     connect(&timer_, &QTimer::timeout, this, &PaneStagedUndo::Step);
 }
 
-void PaneStagedUndo::Note(QTextDocument *document, int steps)
+void PaneStagedUndo::Note(QTextDocument *document, int steps, QString rest)
 {
-    if (steps <= 1)
-        return;
     Follow(document);
-    pastes_.push_back({document, -1, document->availableUndoSteps(), steps, true});
+    Paste *continued = Find(std::exchange(continued_, -1));
+    if (continued && continued->document == document) {
+        // The rest of a paste that a redo put in again: one paste with it.
+        continued->steps += steps;
+        continued->to = document->availableUndoSteps();
+        continued->rest = std::move(rest);
+        return;
+    }
+    pastes_.push_back(
+        {nextId_++, document, -1, document->availableUndoSteps(), steps, true, std::move(rest)});
+}
+
+PaneStagedUndo::Paste *PaneStagedUndo::Find(int id)
+{
+    const auto paste = std::ranges::find(pastes_, id, &Paste::id);
+    return paste == pastes_.end() ? nullptr : &*paste;
 }
 
 bool PaneStagedUndo::Start(bool redo)
@@ -44,7 +58,7 @@ bool PaneStagedUndo::Start(bool redo)
     });
     if (paste == pastes_.end())
         return false;
-    running_ = int(paste - pastes_.begin());
+    running_ = paste->id;
     redo_ = redo;
     left_ = paste->steps;
     // The first piece at once, as Qt's own undo would show it; the rest from the event loop.
@@ -65,6 +79,7 @@ void PaneStagedUndo::Forget()
 {
     timer_.stop();
     running_ = -1;
+    continued_ = -1;
     left_ = 0;
     pastes_.clear();
 }
@@ -93,10 +108,17 @@ void PaneStagedUndo::End()
     timer_.stop();
     if (!Running())
         return;
-    Paste &paste = pastes_[std::exchange(running_, -1)];
-    paste.done = redo_;
-    if (!redo_)
-        paste.from = paste.document->availableUndoSteps();
+    Paste *paste = Find(std::exchange(running_, -1));
+    if (!paste)
+        return;
+    paste->done = redo_;
+    if (!redo_) {
+        paste->from = paste->document->availableUndoSteps();
+    } else if (!paste->rest.isEmpty()) {
+        // What undo stopped before it was in goes in now, as the rest of the same paste.
+        continued_ = paste->id;
+        goOn_(std::exchange(paste->rest, QString()));
+    }
 }
 
 void PaneStagedUndo::Follow(QTextDocument *document)
@@ -115,7 +137,8 @@ void PaneStagedUndo::Follow(QTextDocument *document)
             DropStale(document);
     });
     connect(document, &QObject::destroyed, this, [this, document] {
-        if (Running() && pastes_[running_].document == document)
+        const Paste *running = Find(running_);
+        if (running && running->document == document)
             Forget();
         std::erase_if(pastes_, [&](const Paste &each) { return each.document == document; });
         std::erase(followed_, document);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <vector>
 
 class QPlainTextEdit;
@@ -19,11 +21,13 @@ class PaneStagedUndo : public QObject
     Q_OBJECT
 
 public:
-    // The pane is to outlive this.
-    explicit PaneStagedUndo(QPlainTextEdit &pane);
+    // The pane is to outlive this. Once a redo has put in again a paste that undo stopped
+    // before it was in, goOn is to put the rest in where the caret stands (and a Note follows).
+    PaneStagedUndo(QPlainTextEdit &pane, std::function<void(const QString &rest)> goOn);
 
-    // The document's last steps undo steps are one paste.
-    void Note(QTextDocument *document, int steps);
+    // The document's last steps undo steps are one paste, of which rest was still to go in when
+    // undo stopped it; or the rest of one that a redo put in again.
+    void Note(QTextDocument *document, int steps, QString rest = {});
     // Starts undoing (or redoing) the paste that the next undo (or redo) step of the document
     // shown belongs to, if it is one; says whether it did.
     bool Start(bool redo);
@@ -36,13 +40,16 @@ public:
 private:
     struct Paste
     {
+        int id;
         QTextDocument *document;
         int from; // the document's undo position before the paste (-1 until it is undone once)
         int to;   // and after it
         int steps;
-        bool done; // whether it is in the document (else it is for redo to put in)
+        bool done;    // whether it is in the document (else it is for redo to put in)
+        QString rest; // what redo is to put in after the steps, where undo stopped the paste
     };
 
+    Paste *Find(int id);
     void Step();
     void Forward(int calls);
     void End();
@@ -51,9 +58,12 @@ private:
     void DropStale(const QTextDocument *document);
 
     QPlainTextEdit &pane_;
+    const std::function<void(const QString &)> goOn_;
     std::vector<Paste> pastes_;
     std::vector<const QTextDocument *> followed_;
-    int running_ = -1; // the paste being undone or redone
+    int nextId_ = 0;
+    int running_ = -1;   // the paste being undone or redone
+    int continued_ = -1; // the paste whose rest goes in now, which its Note joins
     bool redo_ = false;
     int left_ = 0; // undo or redo calls still to make
     QTimer timer_;

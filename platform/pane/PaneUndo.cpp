@@ -7,16 +7,23 @@
 #include "PaneSplicedText.h"
 #include "PaneStagedUndo.h"
 #include "PaneThresholds.h"
+#include "PaneWholeText.h"
 #include "platform/widgets/BusyCursor.h"
 
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
+#include <utility>
+
 PaneUndo::PaneUndo(QPlainTextEdit &pane, PaneHistory &history, PaneContent &content)
     : pane_(pane)
     , history_(history)
     , content_(content)
-    , staged_(std::make_unique<PaneStagedUndo>(pane))
+    , staged_(std::make_unique<PaneStagedUndo>(pane, [this](const QString &rest) {
+        // The rest of a paste that undo stopped goes in after what redo put in again.
+        content_.Filler().StartAt(pane_.textCursor().position(),
+                                  std::make_shared<PaneWholeText>(rest), false);
+    }))
 {}
 
 PaneUndo::~PaneUndo() = default;
@@ -36,10 +43,12 @@ bool PaneUndo::CanRedo() const
 void PaneUndo::Undo()
 {
     FinishStaged();
-    // A paste still going in is taken back whole: it goes in whole first.
+    // A paste still going in stops where it stands: undo takes back what is in, and redo puts
+    // that in again with the rest.
     if (content_.Filler().Undoable()) {
-        const BusyCursor busy;
-        content_.FinishFill();
+        stopped_ = content_.Filler().Rest().toString();
+        content_.Filler().Stop();
+        stopped_.clear();
     }
     const int joined = history_.Current().joinedSteps;
     if (pane_.document()->availableUndoSteps() > joined || !history_.CanUndo()) {
@@ -64,7 +73,7 @@ void PaneUndo::Redo()
 
 void PaneUndo::NoteStagedPaste(QTextDocument *document, int steps)
 {
-    staged_->Note(document, steps);
+    staged_->Note(document, steps, std::exchange(stopped_, QString()));
 }
 
 bool PaneUndo::Staged() const

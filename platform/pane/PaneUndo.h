@@ -62,5 +62,6 @@ private:
     QPlainTextEdit &pane_;
     PaneHistory &history_;
     PaneContent &content_;
+    QString stopped_; // what was still to go in of a paste that undo stops
     const std::unique_ptr<PaneStagedUndo> staged_;
 };

@@ -48,11 +48,13 @@ private slots:
     void actionsDuringTheUndoFinishItFirst_data();
     void actionsDuringTheUndoFinishItFirst();
     void editAfterTheUndoDropsTheRedo();
+    void undoWhileThePasteGoesIn_data();
+    void undoWhileThePasteGoesIn();
 
 private:
     // Puts the large text in, types a letter at its start (an undo step of its own), selects by
     // place and pastes with Ctrl+V; returns the text the paste is to make.
-    QString Paste(Place place, const QString &lineBreak = QStringLiteral("\n"));
+    QString Paste(Place place, const QString &lineBreak = QStringLiteral("\n"), bool wait = true);
     void Press(QKeyCombination key)
     {
         QTest::keyClick(pane_.get(), key.key(), key.keyboardModifiers());
@@ -80,7 +82,7 @@ private:
     int pastedLength_ = 0; // the pasted text's document length
 };
 
-QString TestPaneStagedUndo::Paste(Place place, const QString &lineBreak)
+QString TestPaneStagedUndo::Paste(Place place, const QString &lineBreak, bool wait)
 {
     pane_->SetText(LargeText());
     if (!QTest::qWaitFor([&] { return !pane_->Filling(); }))
@@ -111,10 +113,12 @@ QString TestPaneStagedUndo::Paste(Place place, const QString &lineBreak)
     pastedLength_ = PositionOf(pasted, int(pasted.size()));
     QGuiApplication::clipboard()->setText(pasted);
     Press(QKeyCombination(Qt::ControlModifier, Qt::Key_V));
+    after_ = QString(before_).replace(from, to - from, pasted);
+    if (!wait)
+        return after_;
     if (!QTest::qWaitFor([&] { return !pane_->Filling(); }))
         return {};
     afterLength_ = pane_->document()->characterCount();
-    after_ = QString(before_).replace(from, to - from, pasted);
     return after_;
 }
 
@@ -297,6 +301,49 @@ void TestPaneStagedUndo::editAfterTheUndoDropsTheRedo()
     QCOMPARE(pane_->Text(), typed);
     Press(RedoKey);
     QCOMPARE(pane_->Text(), QString(typed).insert(lineStart, u'y'));
+    QVERIFY(!pane_->CanRedo());
+}
+
+void TestPaneStagedUndo::undoWhileThePasteGoesIn_data()
+{
+    QTest::addColumn<Place>("place");
+
+    QTest::newRow("at the end") << Place::End;
+    QTest::newRow("over a selection") << Place::OverSelection;
+}
+
+void TestPaneStagedUndo::undoWhileThePasteGoesIn()
+{
+    QFETCH(Place, place);
+
+    const QString after = Paste(place, QStringLiteral("\n"), false);
+    QVERIFY(pane_->Filling());
+    // Undo stops the paste where it stands and takes back what is in; redo puts that in again
+    // and the rest after it, the pane exact all the while.
+    QCOMPARE(ShapeWhile([&] { Press(UndoKey); }), std::optional(Qt::ArrowCursor));
+    QVERIFY(!pane_->Filling());
+    QCOMPARE(pane_->Text(), before_);
+    CompareCaret(to_, to_);
+    QVERIFY(pane_->CanRedo());
+    Press(RedoKey);
+    QCOMPARE(pane_->Text(), after);
+    QVERIFY(pane_->Filling());
+    // Once more while the rest goes in.
+    Press(UndoKey);
+    QCOMPARE(pane_->Text(), before_);
+    Press(RedoKey);
+    QVERIFY(QTest::qWaitFor([&] { return !pane_->Filling(); }));
+    QCOMPARE(pane_->Text(), after);
+    const int pastedEnd = from_ + pastedLength_;
+    CompareCaret(pastedEnd, pastedEnd);
+    // It is one step: one undo takes all of it back, the next the letter before it.
+    Press(UndoKey);
+    QCOMPARE(pane_->Text(), before_);
+    Press(UndoKey);
+    QCOMPARE(pane_->Text(), LargeText());
+    Press(RedoKey);
+    Press(RedoKey);
+    QCOMPARE(pane_->Text(), after);
     QVERIFY(!pane_->CanRedo());
 }
 
