@@ -46,8 +46,8 @@ inline double StatusMegabytes(const char *field)
 
 inline bool StillFilling(const QPlainTextEdit *pane)
 {
-    // Older panes and bare ones have no such property and fill at once.
-    return pane->property("filling").toBool();
+    // Older panes and bare ones have no such properties and fill, undo and redo at once.
+    return pane->property("filling").toBool() || pane->property("undoing").toBool();
 }
 
 class Watch : public QObject

@@ -108,6 +108,11 @@ PaneEdit::PaneEdit(QWidget *parent)
                 RepaintFrom(position);
         });
         fillEnd_->Watch(*filler, shown);
+        // A paste that went in in stages is undone and redone in stages too.
+        connect(filler, &PaneFiller::UndoSteps, this,
+                [this, document = version.document](int steps) {
+                    undo_->NoteStagedPaste(document, steps);
+                });
     };
     follow(history_->Current());
     connect(history_.get(), &PaneHistory::Made, this, follow);
@@ -124,11 +129,14 @@ PaneEdit::~PaneEdit() = default;
 
 QString PaneEdit::Text() const
 {
+    // An undo or redo going on in pieces is over before anything reads the pane.
+    undo_->FinishStaged();
     return content_->Text();
 }
 
 std::unique_ptr<PaneReader> PaneEdit::ReadText() const
 {
+    undo_->FinishStaged();
     return content_->ReadText();
 }
 
@@ -190,8 +198,14 @@ bool PaneEdit::CanRedo() const
     return undo_->CanRedo();
 }
 
+bool PaneEdit::Undoing() const
+{
+    return undo_->Staged();
+}
+
 QMimeData *PaneEdit::createMimeDataFromSelection() const
 {
+    undo_->FinishStaged();
     const QTextCursor cursor = textCursor();
     const int from = cursor.selectionStart();
     const int to = cursor.selectionEnd();
@@ -213,6 +227,7 @@ QMimeData *PaneEdit::createMimeDataFromSelection() const
 
 void PaneEdit::insertFromMimeData(const QMimeData *source)
 {
+    undo_->FinishStaged();
     if (!source) {
         QPlainTextEdit::insertFromMimeData(source);
         return;
@@ -299,6 +314,8 @@ void PaneEdit::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
+    // Any key acts on the pane as an undo or redo going on in pieces leaves it.
+    undo_->FinishStaged();
     fillEnd_->Key(*event);
     if (!isReadOnly() && event == QKeySequence::Undo) {
         Undo();
@@ -369,6 +386,7 @@ void PaneEdit::EditKey(QKeyEvent *event)
 
 void PaneEdit::mousePressEvent(QMouseEvent *event)
 {
+    undo_->FinishStaged();
     if (fillEnd_->Press(*event)) {
         selection_->Share();
         return;
@@ -386,6 +404,7 @@ void PaneEdit::mouseDoubleClickEvent(QMouseEvent *event)
 
 void PaneEdit::inputMethodEvent(QInputMethodEvent *event)
 {
+    undo_->FinishStaged();
     if (!event->commitString().isEmpty()) {
         if (textCursor().hasSelection() && undo_->Branches(event->commitString().size())) {
             undo_->Branch();
@@ -428,7 +447,8 @@ void PaneEdit::PrepareEdit(bool takesBefore)
     // whole first (as for undo): Qt's undo steps go back in the order they were made. What the
     // user types after the edge of a paste into the empty pane stays after it, and becomes its
     // own step when the paste is in (PaneFiller::KeepsTail): that paste goes on.
-    if (Filling() && Pasting(&content_->Filler()) && !fillEnd_->EditsTheEnd(takesBefore)) {
+    if (Filling() && (Pasting(&content_->Filler()) || content_->Filler().Undoable()) &&
+        !fillEnd_->EditsTheEnd(takesBefore)) {
         const BusyCursor busy;
         content_->FinishFill();
     }
@@ -455,6 +475,7 @@ void PaneEdit::DocumentChanged()
 void PaneEdit::contextMenuEvent(QContextMenuEvent *event)
 {
     // The menu's Cut, Delete and Select All act on the whole text.
+    undo_->FinishStaged();
     content_->FinishFill();
     const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
     // Its undo and redo are the pane's, and so are its cut and delete of a large selection.
@@ -470,6 +491,7 @@ void PaneEdit::contextMenuEvent(QContextMenuEvent *event)
 void PaneEdit::dropEvent(QDropEvent *event)
 {
     // A drag within the pane takes its text out of the document first.
+    undo_->FinishStaged();
     content_->KeepReadersOf(document());
     QPlainTextEdit::dropEvent(event);
 }

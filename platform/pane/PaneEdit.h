@@ -43,6 +43,7 @@ class PaneEdit : public QPlainTextEdit
 {
     Q_OBJECT
     Q_PROPERTY(bool filling READ Filling NOTIFY FillingChanged)
+    Q_PROPERTY(bool undoing READ Undoing)
 
 public:
     explicit PaneEdit(QWidget *parent = nullptr);
@@ -69,6 +70,8 @@ public:
     void Redo();
     bool CanUndo() const;
     bool CanRedo() const;
+    // Whether an undo or redo of a large paste still goes on in pieces from the event loop.
+    bool Undoing() const;
 
 signals:
     void FillingChanged(bool filling);

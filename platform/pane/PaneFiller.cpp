@@ -67,6 +67,7 @@ void PaneFiller::Begin(QTextCursor at, std::shared_ptr<PaneText> text, bool undo
     at_ = at;
     undoable_ = undoable;
     joinNext_ = joinPrevious;
+    steps_ = joinPrevious ? 1 : 0;
     caretAt_ = caretAt;
     at_.setKeepPositionOnInsert(KeepsTail());
     revision_ = document_->revision();
@@ -160,6 +161,14 @@ void PaneFiller::InsertUpTo(qsizetype end)
         ((text[end - 1] == u'\r' && text[end] == u'\n') ||
          (text[end - 1].isHighSurrogate() && text[end].isLowSurrogate())))
         ++end;
+    // A piece of a paste ends after a line break where it holds one: undoing it then leaves no
+    // line joined of two, which would be the widest line and have Qt's layout look through every
+    // block for the next widest when the next piece goes.
+    if (undoable_ && end < text.size()) {
+        const qsizetype lineEnd = text.sliced(done_, end - done_).lastIndexOf(u'\n');
+        if (lineEnd >= 0)
+            end = done_ + lineEnd + 1;
+    }
     if (end <= done_)
         return;
     inserting_ = true;
@@ -173,18 +182,22 @@ void PaneFiller::InsertUpTo(qsizetype end)
     // it lands far below what shows; the pane repaints what it needs (PieceInserted).
     QAbstractTextDocumentLayout *layout = document_->documentLayout();
     layout->blockSignals(true);
-    // The pieces of an undoable fill are one edit, unless the user made one in between.
-    if (undoable_ && joinNext_ && document_->revision() == revision_)
+    // Each piece of an undoable fill is an undo step of its own, so that undo and redo can take
+    // the paste back in pieces too (PaneStagedUndo); the first joins the edit it belongs to,
+    // unless the user made one in between.
+    if (undoable_ && joinNext_ && document_->revision() == revision_) {
         cursor.joinPreviousEditBlock();
-    else
+    } else {
         cursor.beginEditBlock();
+        ++steps_;
+    }
     PaneDisplayLines::Inserter(cursor).Insert(cursor, text.sliced(done_, end - done_));
     cursor.endEditBlock();
     layout->blockSignals(false);
     emit layout->documentSizeChanged(layout->documentSize());
     emit PieceInserted(from);
     at_ = cursor;
-    joinNext_ = true;
+    joinNext_ = false;
     revision_ = document_->revision();
     inserting_ = false;
     done_ = end;
@@ -239,6 +252,8 @@ void PaneFiller::End()
 {
     if (text_ && !undoable_)
         document_->setUndoRedoEnabled(true);
+    if (text_ && undoable_ && steps_ > 0)
+        emit UndoSteps(std::exchange(steps_, 0));
     caretAt_ = -1;
     if (caretPosition_ >= 0)
         emit CaretPlaced(std::exchange(caretPosition_, -1));

@@ -29,8 +29,9 @@ public:
     // first; none of its pieces land afterwards. With caretAt, says where the text's first
     // caretAt code units end (CaretPlaced) once more has gone in after them, or the fill ends.
     void Start(std::shared_ptr<PaneText> text, int position = -1, qsizetype caretAt = -1);
-    // Inserts text at a position of the document as one edit that undo takes back whole (joined
-    // to the edit before it when joinPrevious says so, the removal of a selection, say).
+    // Inserts text at a position of the document as an edit that undo takes back, each piece an
+    // undo step of the document's own (the first joined to the edit before it when joinPrevious
+    // says so, the removal of a selection, say); UndoSteps tells how many once it is in.
     void StartAt(int position, std::shared_ptr<PaneText> text, bool joinPrevious);
     // Puts in whatever is still missing, now.
     void Finish();
@@ -66,6 +67,9 @@ signals:
     // back as an undo step of its own: a caret there goes with it.
     void TailMoving(int from);
     void TailMoved(int from);
+    // An undoable fill (StartAt) ended: the document's last steps undo steps are its pieces,
+    // the edit joined to the first of them included.
+    void UndoSteps(int steps);
 
 private:
     void Begin(QTextCursor at, std::shared_ptr<PaneText> text, bool undoable, bool joinPrevious,
@@ -83,7 +87,8 @@ private:
     QTextCursor at_;
     bool undoable_ = false;
     bool atEnd_ = false;     // the fill began at the end of the document
-    bool joinNext_ = false;  // the next piece is part of the same edit
+    bool joinNext_ = false;  // the next piece joins the edit before it
+    int steps_ = 0;          // the undo steps an undoable fill's pieces made so far
     int revision_ = -1;      // the document's revision after the last piece
     qsizetype caretAt_ = -1; // see Start
     int caretPosition_ = -1; // where those units ended, until CaretPlaced says so

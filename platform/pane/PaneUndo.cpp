@@ -5,39 +5,58 @@
 #include "PaneFiller.h"
 #include "PaneHistory.h"
 #include "PaneSplicedText.h"
+#include "PaneStagedUndo.h"
 #include "PaneThresholds.h"
+#include "PaneWholeText.h"
 #include "platform/widgets/BusyCursor.h"
 
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
+#include <utility>
+
 PaneUndo::PaneUndo(QPlainTextEdit &pane, PaneHistory &history, PaneContent &content)
     : pane_(pane)
     , history_(history)
     , content_(content)
+    , staged_(std::make_unique<PaneStagedUndo>(pane, [this](const QString &rest) {
+        // The rest of a paste that undo stopped goes in after what redo put in again.
+        content_.Filler().StartAt(pane_.textCursor().position(),
+                                  std::make_shared<PaneWholeText>(rest), false);
+    }))
 {}
+
+PaneUndo::~PaneUndo() = default;
 
 bool PaneUndo::CanUndo() const
 {
+    FinishStaged();
     return pane_.document()->isUndoAvailable() || history_.CanUndo() || content_.Filler().HasTail();
 }
 
 bool PaneUndo::CanRedo() const
 {
+    FinishStaged();
     return pane_.document()->isRedoAvailable() || history_.CanRedo();
 }
 
 void PaneUndo::Undo()
 {
-    // A paste still going in is taken back whole: it goes in whole first; so does a fill with
-    // the user's text after its edge, which is then the step to take back.
-    if (content_.Filler().Undoable() || content_.Filler().HasTail()) {
+    FinishStaged();
+    // A fill with the user's text after its edge goes in whole first: that text is then the step
+    // to take back. A paste still going in stops where it stands: undo takes back what is in, and
+    // redo puts that in again with the rest.
+    if (content_.Filler().HasTail()) {
         const BusyCursor busy;
         content_.FinishFill();
+    } else if (content_.Filler().Undoable()) {
+        stopped_ = content_.Filler().Rest().toString();
+        content_.Filler().Stop();
+        stopped_.clear();
     }
     const int joined = history_.Current().joinedSteps;
     if (pane_.document()->availableUndoSteps() > joined || !history_.CanUndo()) {
-        StepDocument(false, 1);
+        StepDocument(false, 1, true);
         return;
     }
     // Back to the version before the edit that made this one, with what that edit typed.
@@ -47,22 +66,40 @@ void PaneUndo::Undo()
 
 void PaneUndo::Redo()
 {
+    FinishStaged();
     if (pane_.document()->isRedoAvailable() || !history_.CanRedo()) {
-        StepDocument(true, 1);
+        StepDocument(true, 1, true);
         return;
     }
     history_.Redo();
     StepDocument(true, history_.Current().joinedSteps);
 }
 
-void PaneUndo::StepDocument(bool redo, int steps)
+void PaneUndo::NoteStagedPaste(QTextDocument *document, int steps)
+{
+    staged_->Note(document, steps, std::exchange(stopped_, QString()));
+}
+
+bool PaneUndo::Staged() const
+{
+    return staged_->Running();
+}
+
+void PaneUndo::FinishStaged() const
+{
+    staged_->Finish();
+}
+
+void PaneUndo::StepDocument(bool redo, int steps, bool staged)
 {
     if (steps <= 0)
         return;
     // Whatever still reads the document takes its text first; Qt's own undo and redo take a
-    // while on a large text.
+    // while on a large text, unless they go in pieces.
     QTextDocument *document = pane_.document();
     content_.KeepReadersOf(document);
+    if (staged && staged_->Start(redo))
+        return;
     const BusyCursor busy(document->characterCount() > PaneThresholds::BusyLength);
     for (int step = 0; step < steps; ++step)
         redo ? pane_.redo() : pane_.undo();
@@ -137,6 +174,7 @@ void PaneUndo::JoinEdits()
 
 void PaneUndo::Forget()
 {
+    staged_->Forget();
     history_.DropOthers();
     history_.Current().joinedSteps = 0;
 }

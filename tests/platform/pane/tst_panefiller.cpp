@@ -211,7 +211,8 @@ void TestPaneFiller::largePasteIntoText()
         QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(pane_->Text(), expected.mid(1));
     }
-    // Where undo of the paste takes a while (a paste into a large text), the busy cursor shows.
+    // Undo of a paste into a large text goes in pieces from the event loop, the window free
+    // meanwhile: no busy cursor; the pane reads as the whole undo leaves it.
     std::optional<Qt::CursorShape> shape;
     const auto seen = connect(pane_->document(), &QTextDocument::contentsChanged, [&] {
         if (!shape)
@@ -220,7 +221,7 @@ void TestPaneFiller::largePasteIntoText()
     QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
     disconnect(seen);
     if (moreLines > 0)
-        QCOMPARE(shape, std::optional(Qt::WaitCursor));
+        QCOMPARE(shape, std::optional(Qt::ArrowCursor));
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(pane_->Text(), before);
     QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
