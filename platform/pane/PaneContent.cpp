@@ -66,11 +66,13 @@ PaneReader *PaneContent::Reader(int from, int to) const
     return reader;
 }
 
-void PaneContent::KeepReadersOf(const QTextDocument *document) const
+void PaneContent::KeepReadersOf(const QTextDocument *document, int from) const
 {
-    // What still reads the document takes the rest now, before the document changes or goes.
-    const auto reads = [document](const QPointer<PaneReader> &reader) {
-        return reader && reader->Reading() == document;
+    // What still reads the document takes the rest now, before the document changes or goes;
+    // a part wholly before the change reads on (the text at the end typed on after Select All
+    // and a copy, say).
+    const auto reads = [document, from](const QPointer<PaneReader> &reader) {
+        return reader && reader->Reading() == document && !reader->ReadsBefore(from);
     };
     const BusyCursor busy(std::any_of(readers_.begin(), readers_.end(), reads));
     // Readers of the same part (X11's selection and the clipboard after Select All and a copy,

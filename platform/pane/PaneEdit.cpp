@@ -260,7 +260,7 @@ void PaneEdit::insertFromMimeData(const QMimeData *source)
         ensureCursorVisible();
         return;
     }
-    PrepareEdit();
+    PrepareEdit(textCursor().selectionStart());
     QTextCursor cursor = textCursor();
     if (text.size() > PaneThresholds::StagedInsert) {
         // A large text goes in where the user put it in stages, as one edit to undo. A fill
@@ -323,7 +323,7 @@ void PaneEdit::keyPressEvent(QKeyEvent *event)
     }
     // A paste is prepared for where it arrives (insertFromMimeData).
     if (PaneTypingKeys::Edits(*event) && event != QKeySequence::Paste)
-        PrepareEdit();
+        PrepareEdit(PaneTypingKeys::EditFrom(*event, textCursor()));
     EditKey(event);
 }
 
@@ -390,7 +390,7 @@ void PaneEdit::inputMethodEvent(QInputMethodEvent *event)
             undo_->JoinEdits();
             return;
         }
-        PrepareEdit();
+        PrepareEdit(event->replacementLength() == 0 ? textCursor().selectionStart() : 0);
     }
     QPlainTextEdit::inputMethodEvent(event);
 }
@@ -413,9 +413,10 @@ void PaneEdit::DeleteSelection(bool cut)
     setTextCursor(cursor);
 }
 
-void PaneEdit::PrepareEdit()
+void PaneEdit::PrepareEdit(int from)
 {
-    content_->KeepReadersOf(document());
+    // From is the first position the edit can change.
+    content_->KeepReadersOf(document(), from);
     history_->DropLater();
     // An edit of everything there is replaces what is still to come too; any other edit goes
     // in where the user makes it, and the fill goes on around it.

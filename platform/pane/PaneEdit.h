@@ -88,7 +88,7 @@ protected:
 private:
     void EditKey(QKeyEvent *event);
     void DeleteSelection(bool cut);
-    void PrepareEdit();
+    void PrepareEdit(int from = 0);
     void DocumentChanged();
     void RepaintFrom(int position);
 

@@ -23,6 +23,8 @@ public:
 
     // The document it still reads from, or none once it holds the whole text.
     const QTextDocument *Reading() const;
+    // Whether all it reads lies before position: an edit from there on leaves its part as it is.
+    bool ReadsBefore(int position) const { return to_ <= position; }
     // The text as far as it is read.
     QStringView Read() const { return text_; }
     // Reads on until at least units code units are read, or all of it.

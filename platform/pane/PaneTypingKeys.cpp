@@ -1,6 +1,7 @@
 #include "PaneTypingKeys.h"
 
 #include <QKeyEvent>
+#include <QTextCursor>
 
 #include <algorithm>
 
@@ -55,6 +56,26 @@ bool Edits(const QKeyEvent &event)
     return std::any_of(std::begin(editing), std::end(editing),
                        [&](QKeySequence::StandardKey key) { return event.matches(key); }) ||
            IsBackspace(event) || HasPrintableText(event);
+}
+
+int EditFrom(const QKeyEvent &event, const QTextCursor &cursor)
+{
+    const int at = cursor.selectionStart();
+    if (IsBackspace(event))
+        return cursor.hasSelection() ? at : std::max(0, at - 3);
+    static const QKeySequence::StandardKey forward[] = {
+        QKeySequence::Cut,
+        QKeySequence::Delete,
+        QKeySequence::DeleteEndOfWord,
+        QKeySequence::DeleteEndOfLine,
+        QKeySequence::InsertParagraphSeparator,
+        QKeySequence::InsertLineSeparator,
+    };
+    if (HasPrintableText(event) ||
+        std::any_of(std::begin(forward), std::end(forward),
+                    [&](QKeySequence::StandardKey key) { return event.matches(key); }))
+        return at;
+    return 0;
 }
 
 } // namespace PaneTypingKeys

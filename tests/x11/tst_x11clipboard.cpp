@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QThread>
 #include <QtTest>
 
@@ -61,6 +62,7 @@ class TestX11Clipboard : public QObject
 private slots:
     void copyWinsOverAClaimMadeDuringTheConversion_data();
     void copyWinsOverAClaimMadeDuringTheConversion();
+    void paneCopyReachesOtherPrograms_data();
     void paneCopyReachesOtherPrograms();
     void paneSelectionReplacesAnotherProgramsSelection();
     void pasteFromOtherProgramIsExact_data();
@@ -127,8 +129,19 @@ void TestX11Clipboard::copyWinsOverAClaimMadeDuringTheConversion()
     other.waitForFinished();
 }
 
+void TestX11Clipboard::paneCopyReachesOtherPrograms_data()
+{
+    QTest::addColumn<QString>("where"); // the letter typed right after the copy
+
+    QTest::newRow("at the end") << "end";
+    QTest::newRow("in the middle") << "middle";
+    QTest::newRow("at the start") << "start";
+}
+
 void TestX11Clipboard::paneCopyReachesOtherPrograms()
 {
+    QFETCH(QString, where);
+
     // An edited pane's text, large enough that the pane reads it from the event loop.
     Window w;
     w.Show();
@@ -139,12 +152,25 @@ void TestX11Clipboard::paneCopyReachesOtherPrograms()
     QTest::keyClick(w.source(), Qt::Key_X);
     text.prepend(u'x');
     // Select All gives X11's selection the text, Ctrl+C the clipboard; an edit right after
-    // them leaves both as they were.
+    // them, wherever it is, leaves both as they were.
     QTest::keyClick(w.source(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(w.source(), Qt::Key_C, Qt::ControlModifier);
-    QTest::keyClick(w.source(), Qt::Key_End, Qt::ControlModifier);
+    QString edited = text;
+    if (where == "end") {
+        QTest::keyClick(w.source(), Qt::Key_End, Qt::ControlModifier);
+        edited += "y";
+    } else if (where == "middle") {
+        // Each 16 units of the text hold three lines: line 60,000 starts at unit 320,001.
+        QTextCursor cursor = w.source()->textCursor();
+        cursor.setPosition(w.source()->document()->findBlockByNumber(60000).position());
+        w.source()->setTextCursor(cursor);
+        edited.insert(320001, u'y');
+    } else {
+        QTest::keyClick(w.source(), Qt::Key_Home, Qt::ControlModifier);
+        edited.prepend(u'y');
+    }
     QTest::keyClick(w.source(), Qt::Key_Y);
-    QCOMPARE(w.source()->Text(), text + "y");
+    QVERIFY(w.source()->Text() == edited);
     const QString clipboard = ReadByOtherProgram();
     QVERIFY2(clipboard == text, qPrintable(QString("the clipboard held %1 characters, starting %2")
                                                .arg(clipboard.size())

@@ -37,6 +37,8 @@ private slots:
 
     void copyKeepsItsText_data();
     void copyKeepsItsText();
+    void copyReadsOnPastAnEditBeyondIt_data();
+    void copyReadsOnPastAnEditBeyondIt();
     void partReadsBackExactly_data();
     void partReadsBackExactly();
     void readersOfOnePartShareIt_data();
@@ -123,6 +125,109 @@ void TestPaneCopy::copyKeepsItsText()
         QCOMPARE(pane_->Text(), expected);
     }
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+}
+
+void TestPaneCopy::copyReadsOnPastAnEditBeyondIt_data()
+{
+    QTest::addColumn<bool>("everything"); // Ctrl+A, else the text up to a display break
+    QTest::addColumn<int>("at");          // the cursor, from the copied part's end
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("readsOn"); // the copy goes on reading in pieces
+    QTest::addColumn<int>("changeAt"); // what the edit does, in the text from the part's end
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QString>("inserted");
+
+    QTest::newRow("everything, a letter at the end") << true << 0 << "q" << true << 0 << 0 << "q";
+    QTest::newRow("everything, Enter at the end") << true << 0 << "Enter" << true << 0 << 0 << "\n";
+    QTest::newRow("everything, input method at the end")
+        << true << 0 << "input method" << true << 0 << 0 << QStringLiteral("\u00e9");
+    QTest::newRow("everything, Backspace at the end")
+        << true << 0 << "Backspace" << false << -1 << 1 << "";
+    QTest::newRow("everything, pasted at the end")
+        << true << 0 << "Ctrl+V" << false << 0 << 0 << "copied";
+    QTest::newRow("a letter at the part's end") << false << 0 << "q" << true << 0 << 0 << "q";
+    QTest::newRow("Enter at the part's end") << false << 0 << "Enter" << true << 0 << 0 << "\n";
+    QTest::newRow("Delete over the display break after the part")
+        << false << 0 << "Delete" << true << 0 << 1 << "";
+    QTest::newRow("Backspace over the display break after the part")
+        << false << 1 << "Backspace" << false << -1 << 1 << "";
+    QTest::newRow("Backspace beyond the part") << false << 4 << "Backspace" << true << 2 << 1 << "";
+    QTest::newRow("Ctrl+Backspace beyond the part")
+        << false << 4 << "Ctrl+Backspace" << false << 0 << 3 << "";
+    QTest::newRow("a letter at the part's last character")
+        << false << -1 << "q" << false << -1 << 0 << "q";
+}
+
+void TestPaneCopy::copyReadsOnPastAnEditBeyondIt()
+{
+    QFETCH(bool, everything);
+    QFETCH(int, at);
+    QFETCH(QString, key);
+    QFETCH(bool, readsOn);
+    QFETCH(int, changeAt);
+    QFETCH(int, removed);
+    QFETCH(QString, inserted);
+
+    // An edited text with a long line after many lines: the part ends at its first display break.
+    const QString lines = ManyLines(500 * 1000, "\n");
+    const QString text = lines + LongLine(3000) + "\n" + ManyLines(50 * 1000, "\n") + "end";
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
+    QTest::keyClick(pane_.get(), Qt::Key_P);
+    const QString edited = "p" + text;
+    // Up to the part's end, document positions and the text's indices are the same.
+    const int partEnd = everything ? int(edited.size()) : int(1 + lines.size() + 1024);
+    if (everything) {
+        QTest::keyClick(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+    } else {
+        QTextCursor cursor(pane_->document());
+        cursor.setPosition(partEnd, QTextCursor::KeepAnchor);
+        QVERIFY(PaneDisplayLines::Continues(cursor.block().next()));
+        pane_->setTextCursor(cursor);
+    }
+    QTest::keyClick(pane_.get(), Qt::Key_C, Qt::ControlModifier);
+    const QString copied = edited.left(partEnd);
+    const auto *copy = qobject_cast<const PaneCopy *>(QGuiApplication::clipboard()->mimeData());
+    QVERIFY(copy);
+    const PaneReader *reader = copy->findChild<PaneReader *>();
+    QVERIFY(reader && reader->Reading());
+
+    if (everything) {
+        QTest::keyClick(pane_.get(), Qt::Key_End, Qt::ControlModifier);
+    } else {
+        QTextCursor cursor = pane_->textCursor();
+        cursor.setPosition(partEnd + at);
+        pane_->setTextCursor(cursor);
+    }
+    if (key == "Enter") {
+        QTest::keyClick(pane_.get(), Qt::Key_Return);
+    } else if (key == "Backspace") {
+        QTest::keyClick(pane_.get(), Qt::Key_Backspace);
+    } else if (key == "Ctrl+Backspace") {
+        QTest::keyClick(pane_.get(), Qt::Key_Backspace, Qt::ControlModifier);
+    } else if (key == "Delete") {
+        QTest::keyClick(pane_.get(), Qt::Key_Delete);
+    } else if (key == "Ctrl+V") {
+        QTest::keyClick(pane_.get(), Qt::Key_V, Qt::ControlModifier);
+        inserted = copied;
+    } else if (key == "input method") {
+        QInputMethodEvent event;
+        event.setCommitString(inserted);
+        QApplication::sendEvent(pane_.get(), &event);
+    } else {
+        QTest::keyClicks(pane_.get(), key);
+    }
+    QCOMPARE(reader->Reading() != nullptr, readsOn);
+
+    QTRY_VERIFY(!pane_->Filling());
+    QString expected = edited;
+    expected.replace(partEnd + changeAt, removed, inserted);
+    QVERIFY(pane_->Text() == expected);
+    QVERIFY(QGuiApplication::clipboard()->text() == copied);
+    // And so once read in pieces to its end.
+    RunUntilIdle();
+    QVERIFY(!reader->Reading());
+    QVERIFY(QGuiApplication::clipboard()->text() == copied);
 }
 
 void TestPaneCopy::readersOfOnePartShareIt_data()
