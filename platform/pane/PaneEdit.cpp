@@ -307,6 +307,11 @@ void PaneEdit::keyPressEvent(QKeyEvent *event)
         Redo();
         return;
     }
+    if (!isReadOnly() && event == QKeySequence::Cut && textCursor().hasSelection()) {
+        // The copy takes what it cuts before the cut: Qt's would read it after.
+        DeleteSelection(true);
+        return;
+    }
     if (PaneTypingKeys::Edits(*event) && !isReadOnly() && event != QKeySequence::Paste &&
         textCursor().hasSelection() && undo_->Branches(0)) {
         if (event == QKeySequence::Cut || event == QKeySequence::Delete ||

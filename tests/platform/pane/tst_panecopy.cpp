@@ -39,6 +39,7 @@ private slots:
     void copyKeepsItsText();
     void copyReadsOnPastAnEditBeyondIt_data();
     void copyReadsOnPastAnEditBeyondIt();
+    void cutCarriesWhatItTook();
     void partReadsBackExactly_data();
     void partReadsBackExactly();
     void readersOfOnePartShareIt_data();
@@ -228,6 +229,25 @@ void TestPaneCopy::copyReadsOnPastAnEditBeyondIt()
     RunUntilIdle();
     QVERIFY(!reader->Reading());
     QVERIFY(QGuiApplication::clipboard()->text() == copied);
+}
+
+void TestPaneCopy::cutCarriesWhatItTook()
+{
+    // A cut of a large part that leaves much of an edited text: the clipboard has what it took.
+    const QString text = ManyLines(400 * 1000, "\n") + ManyLines(400 * 1000, "\n") + "end";
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
+    QTest::keyClick(pane_.get(), Qt::Key_P);
+    const QString edited = "p" + text;
+    const int from = 1000;
+    const int to = int(edited.size()) - 200 * 1000;
+    QTextCursor cursor(pane_->document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    pane_->setTextCursor(cursor);
+    QTest::keyClick(pane_.get(), Qt::Key_X, Qt::ControlModifier);
+    QVERIFY(pane_->Text() == edited.left(from) + edited.mid(to));
+    QVERIFY(QGuiApplication::clipboard()->text() == edited.mid(from, to - from));
 }
 
 void TestPaneCopy::readersOfOnePartShareIt_data()
