@@ -62,6 +62,12 @@ PaneReader *PaneContent::Reader(int from, int to) const
 {
     auto *reader = new PaneReader(pane_.document(), from, to, LineBreak());
     std::erase_if(readers_, [](const QPointer<PaneReader> &kept) { return !kept; });
+    // X11's selection after Select All and the clipboard after Ctrl+C read one part: once.
+    for (const QPointer<PaneReader> &twin : readers_)
+        if (twin->Reading() && reader->SamePart(*twin)) {
+            reader->Follow(*twin);
+            break;
+        }
     readers_.emplace_back(reader);
     return reader;
 }

@@ -44,6 +44,8 @@ private slots:
     void partReadsBackExactly();
     void readersOfOnePartShareIt_data();
     void readersOfOnePartShareIt();
+    void readerOfAPartReadTwiceReadsOnAlone_data();
+    void readerOfAPartReadTwiceReadsOnAlone();
     void largeTextIsCopiedExactly_data();
     void largeTextIsCopiedExactly();
 
@@ -284,6 +286,43 @@ void TestPaneCopy::readersOfOnePartShareIt()
     QVERIFY(second->Whole() == whole);
     QVERIFY(QGuiApplication::clipboard()->text() == whole.chopped(1));
     QVERIFY(pane_->Text() == "q" + whole);
+}
+
+void TestPaneCopy::readerOfAPartReadTwiceReadsOnAlone_data()
+{
+    QTest::addColumn<QString>("then"); // what ends the read after the first reader went
+
+    QTest::newRow("read in pieces") << "pieces";
+    QTest::newRow("an edit at the start") << "edit";
+}
+
+void TestPaneCopy::readerOfAPartReadTwiceReadsOnAlone()
+{
+    QFETCH(QString, then);
+
+    // Two readers of one part read it once; the one that reads goes half way: the other reads
+    // on from where it is, and gives the whole part.
+    const QString text =
+        MixedBreaks() + "\n" + LongLine(5000) + "\r\n" + ManyLines(600 * 1000) + "end";
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
+    QTest::keyClick(pane_.get(), Qt::Key_P);
+    const QString whole = "p" + text;
+    std::unique_ptr<PaneReader> first = pane_->ReadText();
+    const std::unique_ptr<PaneReader> second = pane_->ReadText();
+    second->ReadUpTo(300 * 1000);
+    QVERIFY(first->Read().size() >= 300 * 1000);
+    QCOMPARE(second->Read().size(), first->Read().size());
+    first.reset();
+    QVERIFY(second->Reading());
+    if (then == "pieces") {
+        QTRY_VERIFY(!second->Reading());
+    } else {
+        pane_->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(pane_.get(), "q");
+        QVERIFY(!second->Reading());
+    }
+    QVERIFY(second->Whole() == whole);
 }
 
 void TestPaneCopy::partReadsBackExactly_data()
