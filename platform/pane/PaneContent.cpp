@@ -62,15 +62,23 @@ PaneReader *PaneContent::Reader(int from, int to) const
 {
     auto *reader = new PaneReader(pane_.document(), from, to, LineBreak());
     std::erase_if(readers_, [](const QPointer<PaneReader> &kept) { return !kept; });
+    // X11's selection after Select All and the clipboard after Ctrl+C read one part: once.
+    for (const QPointer<PaneReader> &twin : readers_)
+        if (twin->Reading() && reader->SamePart(*twin)) {
+            reader->Follow(*twin);
+            break;
+        }
     readers_.emplace_back(reader);
     return reader;
 }
 
-void PaneContent::KeepReadersOf(const QTextDocument *document) const
+void PaneContent::KeepReadersOf(const QTextDocument *document, int from) const
 {
-    // What still reads the document takes the rest now, before the document changes or goes.
-    const auto reads = [document](const QPointer<PaneReader> &reader) {
-        return reader && reader->Reading() == document;
+    // What still reads the document takes the rest now, before the document changes or goes;
+    // a part wholly before the change reads on (the text at the end typed on after Select All
+    // and a copy, say).
+    const auto reads = [document, from](const QPointer<PaneReader> &reader) {
+        return reader && reader->Reading() == document && !reader->ReadsBefore(from);
     };
     const BusyCursor busy(std::any_of(readers_.begin(), readers_.end(), reads));
     // Readers of the same part (X11's selection and the clipboard after Select All and a copy,

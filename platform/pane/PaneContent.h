@@ -37,8 +37,9 @@ public:
     std::unique_ptr<PaneReader> ReadText() const;
     // A part of the document read in pieces; the reader is kept exact until it is read.
     PaneReader *Reader(int from, int to) const;
-    // Whatever still reads the document takes the rest now.
-    void KeepReadersOf(const QTextDocument *document) const;
+    // Whatever still reads the document takes the rest now, but for what lies wholly before
+    // position from, where an edit is to change the document.
+    void KeepReadersOf(const QTextDocument *document, int from = 0) const;
 
     // The fill of the version shown.
     PaneFiller &Filler() const;

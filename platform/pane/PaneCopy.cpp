@@ -1,7 +1,11 @@
 #include "PaneCopy.h"
 
 #include "PaneCompactText.h"
+#include "platform/desktop/X11PiecewiseAnswer.h"
 #include "platform/pane/PaneReader.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -9,10 +13,65 @@ const QString PlainText = QStringLiteral("text/plain");
 
 } // namespace
 
+// A transfer of the copy's text as UTF-8: from the reader as far as it has read, reading on
+// where it needs more, and from the UTF-8 the copy keeps once it keeps it so. Should the copy go
+// first (the clipboard given another), it takes the rest with it.
+class PaneCopy::Pieces : public TextInPieces::Transfer
+{
+public:
+    explicit Pieces(const PaneCopy &copy)
+        : copy_(&copy)
+    {
+        copy.transfers_.push_back(this);
+    }
+    ~Pieces() override
+    {
+        if (copy_)
+            std::erase(copy_->transfers_, this);
+    }
+    Pieces(const Pieces &) = delete;
+    Pieces &operator=(const Pieces &) = delete;
+
+    QByteArray Next(qsizetype units) override
+    {
+        QByteArray piece;
+        if (!copy_ || copy_->compact_) {
+            const QByteArray &bytes = copy_ ? copy_->compact_->Bytes() : rest_;
+            piece = bytes.mid(bytes_, units);
+        } else {
+            PaneReader &reader = *copy_->text_;
+            if (reader.Read().size() < units_ + units && reader.Reading())
+                reader.ReadUpTo(units_ + units);
+            QStringView part = reader.Read().sliced(units_);
+            part = part.first(std::min(part.size(), units));
+            // A surrogate pair goes in one piece.
+            if (!part.isEmpty() && part.back().isHighSurrogate() && reader.Reading())
+                part.chop(1);
+            piece = part.toUtf8();
+            units_ += part.size();
+        }
+        bytes_ += piece.size();
+        return piece;
+    }
+
+    void Orphan(QByteArray whole)
+    {
+        rest_ = std::move(whole);
+        copy_ = nullptr;
+    }
+
+private:
+    const PaneCopy *copy_;
+    qsizetype units_ = 0; // of the reader's text, given so far
+    qsizetype bytes_ = 0; // of its UTF-8
+    QByteArray rest_;     // the whole text's UTF-8, once the copy went
+};
+
 PaneCopy::PaneCopy(PaneReader *text)
     : text_(text)
 {
     text->setParent(this);
+    AnswerX11InPieces();
     // Once the event loop is on: readers of one part share the text as they take it.
     connect(
         text, &PaneReader::ReadWhole, this,
@@ -31,7 +90,11 @@ PaneCopy::PaneCopy(std::shared_ptr<PaneCompactText> text)
     : compact_(std::move(text))
 {}
 
-PaneCopy::~PaneCopy() = default;
+PaneCopy::~PaneCopy()
+{
+    for (Pieces *transfer : std::exchange(transfers_, {}))
+        transfer->Orphan(compact_ ? compact_->Bytes() : text_->Whole().toUtf8());
+}
 
 QStringList PaneCopy::formats() const
 {
@@ -41,6 +104,14 @@ QStringList PaneCopy::formats() const
 bool PaneCopy::hasFormat(const QString &mimeType) const
 {
     return mimeType == PlainText;
+}
+
+std::unique_ptr<TextInPieces::Transfer> PaneCopy::StartTransfer() const
+{
+    // A text read whole goes in one piece.
+    if (compact_ || !text_ || !text_->Reading())
+        return nullptr;
+    return std::make_unique<Pieces>(*this);
 }
 
 QVariant PaneCopy::retrieveData(const QString &mimeType, QMetaType type) const

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/desktop/TextInPieces.h"
+
 #include <QMimeData>
 
 #include <memory>
+#include <vector>
 
 class PaneCompactText;
 class PaneReader;
@@ -12,8 +15,9 @@ class PaneReader;
 // asks for it before it is read (another program pasting, say). See PaneReader. Once read whole
 // it keeps the text as UTF-8 (PaneCompactText), as it does a whole text that the pane keeps so:
 // its bytes go to another program as they are, in one piece, and a paste in this program
-// decodes them.
-class PaneCopy : public QMimeData
+// decodes them. Another program that asks before the text is read whole gets it in pieces as
+// it is read (TextInPieces).
+class PaneCopy : public QMimeData, public TextInPieces
 {
     Q_OBJECT
 
@@ -25,11 +29,15 @@ public:
 
     QStringList formats() const override;
     bool hasFormat(const QString &mimeType) const override;
+    std::unique_ptr<Transfer> StartTransfer() const override;
 
 protected:
     QVariant retrieveData(const QString &mimeType, QMetaType type) const override;
 
 private:
+    class Pieces;
+
     PaneReader *const text_ = nullptr;
     std::shared_ptr<PaneCompactText> compact_;
+    mutable std::vector<Pieces *> transfers_;
 };

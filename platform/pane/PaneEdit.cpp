@@ -276,7 +276,7 @@ void PaneEdit::insertFromMimeData(const QMimeData *source)
         ensureCursorVisible();
         return;
     }
-    PrepareEdit();
+    PrepareEdit(textCursor().selectionStart());
     QTextCursor cursor = textCursor();
     if (text.size() > PaneThresholds::StagedInsert) {
         // A large text goes in where the user put it in stages, as one edit to undo. A fill
@@ -325,6 +325,11 @@ void PaneEdit::keyPressEvent(QKeyEvent *event)
         Redo();
         return;
     }
+    if (!isReadOnly() && event == QKeySequence::Cut && textCursor().hasSelection()) {
+        // The copy takes what it cuts before the cut: Qt's would read it after.
+        DeleteSelection(true);
+        return;
+    }
     if (PaneTypingKeys::Edits(*event) && !isReadOnly() && event != QKeySequence::Paste &&
         textCursor().hasSelection() && undo_->Branches(0)) {
         if (event == QKeySequence::Cut || event == QKeySequence::Delete ||
@@ -341,9 +346,7 @@ void PaneEdit::keyPressEvent(QKeyEvent *event)
     }
     // A paste is prepared for where it arrives (insertFromMimeData).
     if (PaneTypingKeys::Edits(*event) && event != QKeySequence::Paste)
-        PrepareEdit(PaneTypingKeys::IsBackspace(*event) ||
-                    event == QKeySequence::DeleteStartOfWord ||
-                    event == QKeySequence::DeleteCompleteLine);
+        PrepareEdit(PaneTypingKeys::EditFrom(*event, textCursor()));
     EditKey(event);
 }
 
@@ -412,7 +415,7 @@ void PaneEdit::inputMethodEvent(QInputMethodEvent *event)
             undo_->JoinEdits();
             return;
         }
-        PrepareEdit(event->replacementStart() < 0);
+        PrepareEdit(event->replacementLength() == 0 ? textCursor().selectionStart() : 0);
     }
     QPlainTextEdit::inputMethodEvent(event);
 }
@@ -427,7 +430,7 @@ void PaneEdit::DeleteSelection(bool cut)
         ensureCursorVisible();
         return;
     }
-    PrepareEdit();
+    PrepareEdit(textCursor().selectionStart());
     QTextCursor cursor = textCursor();
     const BusyCursor busy(cursor.selectionEnd() - cursor.selectionStart() >
                           PaneThresholds::BusyLength);
@@ -435,9 +438,10 @@ void PaneEdit::DeleteSelection(bool cut)
     setTextCursor(cursor);
 }
 
-void PaneEdit::PrepareEdit(bool takesBefore)
+void PaneEdit::PrepareEdit(int from)
 {
-    content_->KeepReadersOf(document());
+    // From is the first position the edit can change.
+    content_->KeepReadersOf(document(), from);
     history_->DropLater();
     // An edit of everything there is replaces what is still to come too; any other edit goes
     // in where the user makes it, and the fill goes on around it.
@@ -448,7 +452,7 @@ void PaneEdit::PrepareEdit(bool takesBefore)
     // user types after the edge of a paste into the empty pane stays after it, and becomes its
     // own step when the paste is in (PaneFiller::KeepsTail): that paste goes on.
     if (Filling() && (Pasting(&content_->Filler()) || content_->Filler().Undoable()) &&
-        !fillEnd_->EditsTheEnd(takesBefore)) {
+        !fillEnd_->EditsTheEnd(from)) {
         const BusyCursor busy;
         content_->FinishFill();
     }

@@ -91,8 +91,8 @@ protected:
 private:
     void EditKey(QKeyEvent *event);
     void DeleteSelection(bool cut);
-    // takesBefore: the edit takes the character before the caret (Backspace).
-    void PrepareEdit(bool takesBefore = false);
+    // from: the first position the edit can change.
+    void PrepareEdit(int from = 0);
     void DocumentChanged();
     void RepaintFrom(int position);
 

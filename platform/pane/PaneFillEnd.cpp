@@ -1,7 +1,6 @@
 #include "PaneFillEnd.h"
 
 #include "PaneContent.h"
-#include "PaneDisplayLines.h"
 #include "PaneFiller.h"
 #include "platform/widgets/BusyCursor.h"
 
@@ -82,17 +81,9 @@ bool PaneFillEnd::Press(const QMouseEvent &event)
     return true;
 }
 
-bool PaneFillEnd::EditsTheEnd(bool takesBefore) const
+bool PaneFillEnd::EditsTheEnd(int from) const
 {
-    if (!KeepsTail())
-        return false;
-    const QTextCursor cursor = pane_.textCursor();
-    const int edge = content_.Filler().Position();
-    if (cursor.hasSelection() || !takesBefore)
-        return cursor.selectionStart() >= edge;
-    // Backspace at the start of a display line takes the character before the break too.
-    const int taken = cursor.atBlockStart() && PaneDisplayLines::Continues(cursor.block()) ? 2 : 1;
-    return cursor.position() - taken >= edge;
+    return KeepsTail() && from >= content_.Filler().Position();
 }
 
 void PaneFillEnd::Watch(PaneFiller &filler, std::function<bool()> shown)

@@ -33,10 +33,10 @@ public:
     // A press below the last line: puts the rest in and takes the caret (Shift: the selection)
     // to the end. Returns whether it did, and so took the press.
     bool Press(const QMouseEvent &event);
-    // Whether an edit at the caret stays within what the user typed after the edge of a fill that
-    // keeps it there, or starts it at the edge; such an edit need not wait for the fill.
-    // takesBefore: the edit takes the character before the caret (Backspace).
-    bool EditsTheEnd(bool takesBefore) const;
+    // Whether an edit that changes nothing before from stays within what the user typed after
+    // the edge of a fill that keeps it there, or starts it at the edge; such an edit need not
+    // wait for the fill.
+    bool EditsTheEnd(int from) const;
     // Has the view follow the end while a version's fill goes on (shown: whether it is the
     // version shown), and the caret go with the user's text when the fill takes it out and puts it
     // back.

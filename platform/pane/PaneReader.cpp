@@ -45,11 +45,18 @@ const QTextDocument *PaneReader::Reading() const
 
 void PaneReader::ReadUpTo(qsizetype units)
 {
+    if (PaneReader *twin = Twin()) {
+        twin->ReadUpTo(units);
+        return;
+    }
     ReadPieces(units, std::numeric_limits<qint64>::max());
 }
 
 void PaneReader::Keep()
 {
+    // The twin read whole hands its text over at once (Follow).
+    if (PaneReader *twin = Twin())
+        twin->Keep();
     const bool reading = at_ < to_;
     if (reading && document_)
         text_ += PaneDisplayLines::Read(*document_, at_, End(), styleBreak_);
@@ -59,10 +66,28 @@ void PaneReader::Keep()
         emit ReadWhole();
 }
 
+void PaneReader::Follow(PaneReader &twin)
+{
+    if (!Reading() || !twin.Reading() || !SamePart(twin))
+        return;
+    twin_ = &twin;
+    reader_.stop();
+    connect(&twin, &PaneReader::ReadWhole, this, [this, &twin] { ShareFrom(twin); });
+    connect(&twin, &QObject::destroyed, this, [this] {
+        if (at_ < to_)
+            reader_.start();
+    });
+}
+
+bool PaneReader::SamePart(const PaneReader &other) const
+{
+    return other.document_ == document_ && other.from_ == from_ && other.to_ == to_ &&
+           other.styleBreak_ == styleBreak_;
+}
+
 bool PaneReader::ShareFrom(const PaneReader &done)
 {
-    if (!Reading() || done.Reading() || done.given_ || done.document_ != document_ ||
-        done.from_ != from_ || done.to_ != to_ || done.styleBreak_ != styleBreak_)
+    if (!Reading() || done.Reading() || done.given_ || !SamePart(done))
         return false;
     text_ = done.text_;
     at_ = to_;
@@ -107,6 +132,11 @@ void PaneReader::ReadPieces(qsizetype units, qint64 nanoseconds)
         reader_.stop();
         emit ReadWhole();
     }
+}
+
+PaneReader *PaneReader::Twin() const
+{
+    return twin_ && twin_->Reading() ? twin_.get() : nullptr;
 }
 
 int PaneReader::End() const

@@ -23,12 +23,19 @@ public:
 
     // The document it still reads from, or none once it holds the whole text.
     const QTextDocument *Reading() const;
+    // Whether all it reads lies before position: an edit from there on leaves its part as it is.
+    bool ReadsBefore(int position) const { return to_ <= position; }
     // The text as far as it is read.
-    QStringView Read() const { return text_; }
+    QStringView Read() const { return Twin() ? twin_->Read() : QStringView(text_); }
     // Reads on until at least units code units are read, or all of it.
     void ReadUpTo(qsizetype units);
     // Reads the rest now.
     void Keep();
+    // Reads nothing itself while twin, a reader of the same part, reads it, and takes twin's text
+    // when it is whole; reads on itself should twin go first.
+    void Follow(PaneReader &twin);
+    // Whether the two read the same part of the same document.
+    bool SamePart(const PaneReader &other) const;
     // Whether this reads the same part of the same document as done, and takes done's text as
     // its own then: done has read it whole (Keep), and the two share it.
     bool ShareFrom(const PaneReader &done);
@@ -46,6 +53,8 @@ signals:
 private:
     void ReadPieces(qsizetype units, qint64 nanoseconds);
     int End() const;
+    // The twin it follows, while that reads.
+    PaneReader *Twin() const;
 
     QPointer<const QTextDocument> document_;
     const int from_;
@@ -55,4 +64,5 @@ private:
     QString text_;
     bool given_ = false; // TakeWhole
     QTimer reader_;
+    QPointer<PaneReader> twin_;
 };

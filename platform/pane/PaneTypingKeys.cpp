@@ -1,6 +1,11 @@
 #include "PaneTypingKeys.h"
 
+#include "PaneDisplayLines.h"
+
 #include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -55,6 +60,36 @@ bool Edits(const QKeyEvent &event)
     return std::any_of(std::begin(editing), std::end(editing),
                        [&](QKeySequence::StandardKey key) { return event.matches(key); }) ||
            IsBackspace(event) || HasPrintableText(event);
+}
+
+int EditFrom(const QKeyEvent &event, const QTextCursor &cursor)
+{
+    const int at = cursor.selectionStart();
+    if (IsBackspace(event)) {
+        if (cursor.hasSelection())
+            return at;
+        // At the start of a display line the character beyond the break goes too, and a
+        // surrogate pair goes whole.
+        int from = at - 1;
+        if (cursor.atBlockStart() && PaneDisplayLines::Continues(cursor.block()))
+            --from;
+        if (from > 0 && cursor.document()->characterAt(from).isLowSurrogate())
+            --from;
+        return std::max(0, from);
+    }
+    static const QKeySequence::StandardKey forward[] = {
+        QKeySequence::Cut,
+        QKeySequence::Delete,
+        QKeySequence::DeleteEndOfWord,
+        QKeySequence::DeleteEndOfLine,
+        QKeySequence::InsertParagraphSeparator,
+        QKeySequence::InsertLineSeparator,
+    };
+    if (HasPrintableText(event) ||
+        std::any_of(std::begin(forward), std::end(forward),
+                    [&](QKeySequence::StandardKey key) { return event.matches(key); }))
+        return at;
+    return 0;
 }
 
 } // namespace PaneTypingKeys

@@ -1,6 +1,7 @@
 #pragma once
 
 class QKeyEvent;
+class QTextCursor;
 
 // What a key press means to a text pane.
 namespace PaneTypingKeys {
@@ -15,5 +16,11 @@ bool IsBackspace(const QKeyEvent &event);
 
 // Whether the key, given to a text edit, changes its text.
 bool Edits(const QKeyEvent &event);
+
+// The first position that the key's edit at the cursor can change: the selection's start for
+// what replaces a selection, a few units before the cursor for Backspace (a surrogate pair, and
+// the character beyond a display break), the cursor for what types or deletes forward; 0 for an
+// edit that can reach further back (a word deleted backwards, a line deleted whole).
+int EditFrom(const QKeyEvent &event, const QTextCursor &cursor);
 
 } // namespace PaneTypingKeys

@@ -9,9 +9,12 @@
 #include "tests/support/GuiDriver.h"
 #include "tests/ui/MainWindowFixture.h"
 
+#include <QClipboard>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QThread>
 #include <QtTest>
 
@@ -19,6 +22,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -52,6 +56,83 @@ QString ReadByOtherProgram(const QString &selection = QStringLiteral("clipboard"
     return QString::fromUtf8(xclip.readAllStandardOutput());
 }
 
+// A slow other program: it asks for the clipboard's UTF-8 text over a connection of its own and
+// takes the pieces one by one, letting the window run meanwhile and calling between after the
+// first piece. The bytes, or none where the owner gave no pieces.
+QByteArray ReadInPiecesSlowly(const std::function<void()> &between)
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    const auto atom = [connection](const char *name) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    };
+    const xcb_atom_t property = atom("_PALVERN_SLOW_READ");
+    const xcb_atom_t incr = atom("INCR");
+    const xcb_window_t window = xcb_generate_id(connection);
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK,
+                      &events);
+    xcb_convert_selection(connection, window, atom("CLIPBOARD"), atom("UTF8_STRING"), property,
+                          XCB_CURRENT_TIME);
+    xcb_flush(connection);
+    // Takes the property's value, and so asks for the next piece.
+    const auto take = [&](xcb_atom_t *type) {
+        xcb_get_property_reply_t *reply =
+            xcb_get_property_reply(connection,
+                                   xcb_get_property(connection, 1, window, property,
+                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 28),
+                                   nullptr);
+        QByteArray value;
+        if (reply) {
+            *type = reply->type;
+            value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
+                               xcb_get_property_value_length(reply));
+        }
+        std::free(reply);
+        xcb_flush(connection);
+        return value;
+    };
+    QByteArray text;
+    bool pieces = false;
+    int taken = 0;
+    const QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        xcb_generic_event_t *event = xcb_poll_for_event(connection);
+        if (!event) {
+            QThread::msleep(1);
+            continue;
+        }
+        const uint8_t type = event->response_type & 0x7f;
+        const bool notified = type == XCB_SELECTION_NOTIFY;
+        const bool piece =
+            type == XCB_PROPERTY_NOTIFY &&
+            reinterpret_cast<xcb_property_notify_event_t *>(event)->state == XCB_PROPERTY_NEW_VALUE;
+        std::free(event);
+        if (notified) {
+            xcb_atom_t kind = XCB_NONE;
+            take(&kind);
+            pieces = kind == incr;
+            if (!pieces)
+                break;
+        } else if (piece && pieces) {
+            xcb_atom_t kind = XCB_NONE;
+            const QByteArray value = take(&kind);
+            if (value.isEmpty())
+                break;
+            text += value;
+            if (++taken == 1)
+                between();
+        }
+    }
+    xcb_disconnect(connection);
+    return pieces ? text : QByteArray();
+}
 } // namespace
 
 class TestX11Clipboard : public QObject
@@ -61,7 +142,9 @@ class TestX11Clipboard : public QObject
 private slots:
     void copyWinsOverAClaimMadeDuringTheConversion_data();
     void copyWinsOverAClaimMadeDuringTheConversion();
+    void paneCopyReachesOtherPrograms_data();
     void paneCopyReachesOtherPrograms();
+    void copyGoesOnWhenReplacedMidTransfer();
     void paneSelectionReplacesAnotherProgramsSelection();
     void pasteFromOtherProgramIsExact_data();
     void pasteFromOtherProgramIsExact();
@@ -127,24 +210,56 @@ void TestX11Clipboard::copyWinsOverAClaimMadeDuringTheConversion()
     other.waitForFinished();
 }
 
+void TestX11Clipboard::paneCopyReachesOtherPrograms_data()
+{
+    QTest::addColumn<QString>("where"); // the letter typed right after the copy
+    QTest::addColumn<bool>("faces");    // lines of faces, each a surrogate pair, after the text
+
+    QTest::newRow("at the end") << "end" << false;
+    QTest::newRow("in the middle") << "middle" << false;
+    QTest::newRow("at the start") << "start" << false;
+    // Read by the other program before the pane has read it, it goes in pieces, never one
+    // between the two halves of a pair.
+    QTest::newRow("faces, at the end") << "end" << true;
+}
+
 void TestX11Clipboard::paneCopyReachesOtherPrograms()
 {
+    QFETCH(QString, where);
+    QFETCH(bool, faces);
+
     // An edited pane's text, large enough that the pane reads it from the event loop.
     Window w;
     w.Show();
     QString text = QString("a <b>\r\nline\nend\r").repeated(40000) + QChar(0x2029) + "last";
+    if (faces)
+        text +=
+            (QStringLiteral("\n") + QString::fromUtf8("\U0001F600").repeated(500)).repeated(3000);
     w.source()->SetText(text);
     QTRY_VERIFY(!w.source()->Filling());
     w.source()->setFocus();
     QTest::keyClick(w.source(), Qt::Key_X);
     text.prepend(u'x');
     // Select All gives X11's selection the text, Ctrl+C the clipboard; an edit right after
-    // them leaves both as they were.
+    // them, wherever it is, leaves both as they were.
     QTest::keyClick(w.source(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(w.source(), Qt::Key_C, Qt::ControlModifier);
-    QTest::keyClick(w.source(), Qt::Key_End, Qt::ControlModifier);
+    QString edited = text;
+    if (where == "end") {
+        QTest::keyClick(w.source(), Qt::Key_End, Qt::ControlModifier);
+        edited += "y";
+    } else if (where == "middle") {
+        // Each 16 units of the text hold three lines: line 60,000 starts at unit 320,001.
+        QTextCursor cursor = w.source()->textCursor();
+        cursor.setPosition(w.source()->document()->findBlockByNumber(60000).position());
+        w.source()->setTextCursor(cursor);
+        edited.insert(320001, u'y');
+    } else {
+        QTest::keyClick(w.source(), Qt::Key_Home, Qt::ControlModifier);
+        edited.prepend(u'y');
+    }
     QTest::keyClick(w.source(), Qt::Key_Y);
-    QCOMPARE(w.source()->Text(), text + "y");
+    QVERIFY(w.source()->Text() == edited);
     const QString clipboard = ReadByOtherProgram();
     QVERIFY2(clipboard == text, qPrintable(QString("the clipboard held %1 characters, starting %2")
                                                .arg(clipboard.size())
@@ -153,6 +268,29 @@ void TestX11Clipboard::paneCopyReachesOtherPrograms()
     QVERIFY2(primary == text, qPrintable(QString("the selection held %1 characters, starting %2")
                                              .arg(primary.size())
                                              .arg(primary.left(40))));
+}
+
+void TestX11Clipboard::copyGoesOnWhenReplacedMidTransfer()
+{
+    // A large copy of an edited pane, read by a slow program; the user copies something else
+    // after its first piece: it still gets the whole of the first copy.
+    Window w;
+    w.Show();
+    QString text = QString("a <b>\r\nline\nend\r").repeated(100000) + "last";
+    w.source()->SetText(text);
+    QTRY_VERIFY(!w.source()->Filling());
+    w.source()->setFocus();
+    QTest::keyClick(w.source(), Qt::Key_X);
+    text.prepend(u'x');
+    QTest::keyClick(w.source(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w.source(), Qt::Key_C, Qt::ControlModifier);
+    const QByteArray read = ReadInPiecesSlowly([&] {
+        QTest::keyClick(w.source(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(w.source(), Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(w.source(), Qt::Key_C, Qt::ControlModifier);
+    });
+    QVERIFY2(read == text.toUtf8(), qPrintable(QString("%1 bytes read").arg(read.size())));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("x"));
 }
 
 void TestX11Clipboard::paneSelectionReplacesAnotherProgramsSelection()

@@ -37,10 +37,15 @@ private slots:
 
     void copyKeepsItsText_data();
     void copyKeepsItsText();
+    void copyReadsOnPastAnEditBeyondIt_data();
+    void copyReadsOnPastAnEditBeyondIt();
+    void cutCarriesWhatItTook();
     void partReadsBackExactly_data();
     void partReadsBackExactly();
     void readersOfOnePartShareIt_data();
     void readersOfOnePartShareIt();
+    void readerOfAPartReadTwiceReadsOnAlone_data();
+    void readerOfAPartReadTwiceReadsOnAlone();
     void largeTextIsCopiedExactly_data();
     void largeTextIsCopiedExactly();
 
@@ -125,6 +130,128 @@ void TestPaneCopy::copyKeepsItsText()
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
 }
 
+void TestPaneCopy::copyReadsOnPastAnEditBeyondIt_data()
+{
+    QTest::addColumn<bool>("everything"); // Ctrl+A, else the text up to a display break
+    QTest::addColumn<int>("at");          // the cursor, from the copied part's end
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("readsOn"); // the copy goes on reading in pieces
+    QTest::addColumn<int>("changeAt"); // what the edit does, in the text from the part's end
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QString>("inserted");
+
+    QTest::newRow("everything, a letter at the end") << true << 0 << "q" << true << 0 << 0 << "q";
+    QTest::newRow("everything, Enter at the end") << true << 0 << "Enter" << true << 0 << 0 << "\n";
+    QTest::newRow("everything, input method at the end")
+        << true << 0 << "input method" << true << 0 << 0 << QStringLiteral("\u00e9");
+    QTest::newRow("everything, Backspace at the end")
+        << true << 0 << "Backspace" << false << -1 << 1 << "";
+    QTest::newRow("everything, pasted at the end")
+        << true << 0 << "Ctrl+V" << false << 0 << 0 << "copied";
+    QTest::newRow("a letter at the part's end") << false << 0 << "q" << true << 0 << 0 << "q";
+    QTest::newRow("Enter at the part's end") << false << 0 << "Enter" << true << 0 << 0 << "\n";
+    QTest::newRow("Delete over the display break after the part")
+        << false << 0 << "Delete" << true << 0 << 1 << "";
+    QTest::newRow("Backspace over the display break after the part")
+        << false << 1 << "Backspace" << false << -1 << 1 << "";
+    QTest::newRow("Backspace beyond the part") << false << 4 << "Backspace" << true << 2 << 1 << "";
+    QTest::newRow("Ctrl+Backspace beyond the part")
+        << false << 4 << "Ctrl+Backspace" << false << 0 << 3 << "";
+    QTest::newRow("a letter at the part's last character")
+        << false << -1 << "q" << false << -1 << 0 << "q";
+}
+
+void TestPaneCopy::copyReadsOnPastAnEditBeyondIt()
+{
+    QFETCH(bool, everything);
+    QFETCH(int, at);
+    QFETCH(QString, key);
+    QFETCH(bool, readsOn);
+    QFETCH(int, changeAt);
+    QFETCH(int, removed);
+    QFETCH(QString, inserted);
+
+    // An edited text with a long line after many lines: the part ends at its first display break.
+    const QString lines = ManyLines(500 * 1000, "\n");
+    const QString text = lines + LongLine(3000) + "\n" + ManyLines(50 * 1000, "\n") + "end";
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
+    QTest::keyClick(pane_.get(), Qt::Key_P);
+    const QString edited = "p" + text;
+    // Up to the part's end, document positions and the text's indices are the same.
+    const int partEnd = everything ? int(edited.size()) : int(1 + lines.size() + 1024);
+    if (everything) {
+        QTest::keyClick(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+    } else {
+        QTextCursor cursor(pane_->document());
+        cursor.setPosition(partEnd, QTextCursor::KeepAnchor);
+        QVERIFY(PaneDisplayLines::Continues(cursor.block().next()));
+        pane_->setTextCursor(cursor);
+    }
+    QTest::keyClick(pane_.get(), Qt::Key_C, Qt::ControlModifier);
+    const QString copied = edited.left(partEnd);
+    const auto *copy = qobject_cast<const PaneCopy *>(QGuiApplication::clipboard()->mimeData());
+    QVERIFY(copy);
+    const PaneReader *reader = copy->findChild<PaneReader *>();
+    QVERIFY(reader && reader->Reading());
+
+    if (everything) {
+        QTest::keyClick(pane_.get(), Qt::Key_End, Qt::ControlModifier);
+    } else {
+        QTextCursor cursor = pane_->textCursor();
+        cursor.setPosition(partEnd + at);
+        pane_->setTextCursor(cursor);
+    }
+    if (key == "Enter") {
+        QTest::keyClick(pane_.get(), Qt::Key_Return);
+    } else if (key == "Backspace") {
+        QTest::keyClick(pane_.get(), Qt::Key_Backspace);
+    } else if (key == "Ctrl+Backspace") {
+        QTest::keyClick(pane_.get(), Qt::Key_Backspace, Qt::ControlModifier);
+    } else if (key == "Delete") {
+        QTest::keyClick(pane_.get(), Qt::Key_Delete);
+    } else if (key == "Ctrl+V") {
+        QTest::keyClick(pane_.get(), Qt::Key_V, Qt::ControlModifier);
+        inserted = copied;
+    } else if (key == "input method") {
+        QInputMethodEvent event;
+        event.setCommitString(inserted);
+        QApplication::sendEvent(pane_.get(), &event);
+    } else {
+        QTest::keyClicks(pane_.get(), key);
+    }
+    QCOMPARE(reader->Reading() != nullptr, readsOn);
+
+    QTRY_VERIFY(!pane_->Filling());
+    QString expected = edited;
+    expected.replace(partEnd + changeAt, removed, inserted);
+    QVERIFY(pane_->Text() == expected);
+    QVERIFY(QGuiApplication::clipboard()->text() == copied);
+    // And so once read in pieces to its end.
+    RunUntilIdle();
+    QVERIFY(!reader->Reading());
+    QVERIFY(QGuiApplication::clipboard()->text() == copied);
+}
+
+void TestPaneCopy::cutCarriesWhatItTook()
+{
+    // A cut of a large part that leaves much of an edited text: the clipboard has what it took.
+    const QString text = ManyLines(400 * 1000, "\n") + ManyLines(400 * 1000, "\n") + "end";
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
+    QTest::keyClick(pane_.get(), Qt::Key_P);
+    const QString edited = "p" + text;
+    const int from = 1000;
+    const int to = int(edited.size()) - 200 * 1000;
+    QTextCursor cursor(pane_->document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    pane_->setTextCursor(cursor);
+    QTest::keyClick(pane_.get(), Qt::Key_X, Qt::ControlModifier);
+    QVERIFY(pane_->Text() == edited.left(from) + edited.mid(to));
+    QVERIFY(QGuiApplication::clipboard()->text() == edited.mid(from, to - from));
+}
+
 void TestPaneCopy::readersOfOnePartShareIt_data()
 {
     QTest::addColumn<bool>("readPartly"); // one of them has read a part of it first
@@ -159,6 +286,43 @@ void TestPaneCopy::readersOfOnePartShareIt()
     QVERIFY(second->Whole() == whole);
     QVERIFY(QGuiApplication::clipboard()->text() == whole.chopped(1));
     QVERIFY(pane_->Text() == "q" + whole);
+}
+
+void TestPaneCopy::readerOfAPartReadTwiceReadsOnAlone_data()
+{
+    QTest::addColumn<QString>("then"); // what ends the read after the first reader went
+
+    QTest::newRow("read in pieces") << "pieces";
+    QTest::newRow("an edit at the start") << "edit";
+}
+
+void TestPaneCopy::readerOfAPartReadTwiceReadsOnAlone()
+{
+    QFETCH(QString, then);
+
+    // Two readers of one part read it once; the one that reads goes half way: the other reads
+    // on from where it is, and gives the whole part.
+    const QString text =
+        MixedBreaks() + "\n" + LongLine(5000) + "\r\n" + ManyLines(600 * 1000) + "end";
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
+    QTest::keyClick(pane_.get(), Qt::Key_P);
+    const QString whole = "p" + text;
+    std::unique_ptr<PaneReader> first = pane_->ReadText();
+    const std::unique_ptr<PaneReader> second = pane_->ReadText();
+    second->ReadUpTo(300 * 1000);
+    QVERIFY(first->Read().size() >= 300 * 1000);
+    QCOMPARE(second->Read().size(), first->Read().size());
+    first.reset();
+    QVERIFY(second->Reading());
+    if (then == "pieces") {
+        QTRY_VERIFY(!second->Reading());
+    } else {
+        pane_->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(pane_.get(), "q");
+        QVERIFY(!second->Reading());
+    }
+    QVERIFY(second->Whole() == whole);
 }
 
 void TestPaneCopy::partReadsBackExactly_data()

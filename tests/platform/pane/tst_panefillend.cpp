@@ -202,6 +202,7 @@ void TestPaneFillEnd::typingAtTheEndOfAPasteLetsItFill_data()
     QTest::newRow("a letter") << "C" << false << "C" << false;
     QTest::newRow("Ctrl+End, a letter") << "^C" << false << "C" << false;
     QTest::newRow("Ctrl+End, letters, Backspace") << "^CDE\b" << false << "CD" << false;
+    QTest::newRow("Backspace of the second letter") << "CD\b" << false << "C" << false;
     QTest::newRow("Enter in the pane's style") << "C\nD" << false << "C\r\nD" << false;
     QTest::newRow("the caret inside what was typed stays") << "CD<x" << false << "CxD" << false;
     QTest::newRow("undo while it fills") << "^C" << false << "C" << true;
