@@ -23,15 +23,19 @@ QString Decoded(const QByteArray &bytes)
 
 } // namespace
 
-void PaneCompactText::Replace(std::shared_ptr<PaneText> &held, QObject *context)
+void PaneCompactText::Replace(std::shared_ptr<PaneText> &held, QObject *context, Done replaced)
 {
     if (!held || !held->Complete() || held->SizeHint() <= PaneThresholds::PiecewiseRead ||
         std::dynamic_pointer_cast<PaneCompactText>(held))
         return;
     Make(held->Whole(), held->Characters(), context,
-         [&held, source = held](std::shared_ptr<PaneCompactText> compact) {
-             if (held == source)
-                 held = std::move(compact);
+         [&held, source = held,
+          replaced = std::move(replaced)](std::shared_ptr<PaneCompactText> compact) {
+             if (held != source)
+                 return;
+             held = compact;
+             if (replaced)
+                 replaced(std::move(compact));
          });
 }
 

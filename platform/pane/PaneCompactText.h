@@ -23,8 +23,8 @@ public:
     // or where the text is small enough to keep as it is.
     static void Make(QString whole, qsizetype characters, QObject *context, Done done);
     // Replaces held, once it is complete, by its UTF-8 form when made, unless held changed
-    // meanwhile. Held is to outlive context.
-    static void Replace(std::shared_ptr<PaneText> &held, QObject *context);
+    // meanwhile, and then hands that on to replaced. Held is to outlive context.
+    static void Replace(std::shared_ptr<PaneText> &held, QObject *context, Done replaced = {});
 
     qsizetype MakeUpTo(qsizetype) override { return size_; }
     QStringView Made() const override;
