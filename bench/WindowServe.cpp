@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -103,9 +104,13 @@ int ServeWindow(const QByteArray &kind)
             } else if (line == "sizes") {
                 // The documents' lengths: reading the texts would add copies to the memory
                 // measured.
-                std::printf("sizes source=%lld output=%lld\n",
+                // And what the C library's allocator holds: in use (its heap and mapped blocks)
+                // and free in its heap, in MB.
+                const struct mallinfo2 heap = mallinfo2();
+                std::printf("sizes source=%lld output=%lld used=%zu+%zu free=%zu\n",
                             static_cast<long long>(pane->document()->characterCount()),
-                            static_cast<long long>(output->document()->characterCount()));
+                            static_cast<long long>(output->document()->characterCount()),
+                            heap.uordblks >> 20, heap.hblkhd >> 20, heap.fordblks >> 20);
                 std::fflush(stdout);
             } else if (line == "focus output" || line == "focus source") {
                 (line.endsWith("output") ? output : pane)->setFocus();

@@ -90,10 +90,23 @@ PaneCopy::PaneCopy(std::shared_ptr<PaneCompactText> text)
     : compact_(std::move(text))
 {}
 
+PaneCopy::PaneCopy(std::shared_ptr<PaneText> text)
+    : whole_(std::move(text))
+{}
+
 PaneCopy::~PaneCopy()
 {
+    // Only a text still being read goes out in pieces (StartTransfer).
     for (Pieces *transfer : std::exchange(transfers_, {}))
         transfer->Orphan(compact_ ? compact_->Bytes() : text_->Whole().toUtf8());
+}
+
+void PaneCopy::Compacted(const PaneText *was, std::shared_ptr<PaneCompactText> compact)
+{
+    if (!whole_ || whole_.get() != was)
+        return;
+    compact_ = std::move(compact);
+    whole_.reset();
 }
 
 QStringList PaneCopy::formats() const
@@ -124,5 +137,5 @@ QVariant PaneCopy::retrieveData(const QString &mimeType, QMetaType type) const
             return compact_->Bytes();
         return compact_->Whole();
     }
-    return text_->Whole();
+    return whole_ ? whole_->Whole() : text_->Whole();
 }

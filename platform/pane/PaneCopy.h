@@ -9,6 +9,7 @@
 
 class PaneCompactText;
 class PaneReader;
+class PaneText;
 
 // What a copy, cut or drag out of a large part of a pane carries, and what X11's selection
 // holds: the part's text, read in pieces from the event loop, and whole at once when someone
@@ -25,7 +26,12 @@ public:
     // Takes the reader, as a child.
     explicit PaneCopy(PaneReader *text);
     explicit PaneCopy(std::shared_ptr<PaneCompactText> text);
+    // A whole text that the pane holds, shared until the pane holds it as UTF-8 (Compacted).
+    explicit PaneCopy(std::shared_ptr<PaneText> text);
     ~PaneCopy() override;
+
+    // The pane holds the text that was as UTF-8 now: the copy shares that instead.
+    void Compacted(const PaneText *was, std::shared_ptr<PaneCompactText> compact);
 
     QStringList formats() const override;
     bool hasFormat(const QString &mimeType) const override;
@@ -38,6 +44,7 @@ private:
     class Pieces;
 
     PaneReader *const text_ = nullptr;
+    std::shared_ptr<PaneText> whole_;
     std::shared_ptr<PaneCompactText> compact_;
     mutable std::vector<Pieces *> transfers_;
 };

@@ -21,13 +21,32 @@
 
 #include <algorithm>
 
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextOption>
+
+namespace {
+
+// The clipboard's copies of a text the pane held whole share its UTF-8 form once it is made,
+// instead of the text as it was.
+void ShareCompact(const PaneText *was, const std::shared_ptr<PaneCompactText> &compact)
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
+        // The pane made it: it may change it.
+        auto *copy = qobject_cast<PaneCopy *>(const_cast<QMimeData *>(clipboard->mimeData(mode)));
+        if (copy)
+            copy->Compacted(was, compact);
+    }
+}
+
+} // namespace
 
 PaneEdit::PaneEdit(QWidget *parent)
     : QPlainTextEdit(parent)
@@ -74,7 +93,11 @@ PaneEdit::PaneEdit(QWidget *parent)
                     // The document holds the text now: the copy kept beside it, for a quick read
                     // and copy, can be the smaller one.
                     if (!filling && !filler->Filling())
-                        PaneCompactText::Replace(at->held, filler);
+                        PaneCompactText::Replace(
+                            at->held, filler,
+                            [was = at->held.get()](std::shared_ptr<PaneCompactText> compact) {
+                                ShareCompact(was, compact);
+                            });
                     if (!filling && Pasting(filler)) {
                         // The paste is in: the caret after it shows, as after any paste.
                         std::erase(pastes_, filler);
@@ -219,6 +242,9 @@ QMimeData *PaneEdit::createMimeDataFromSelection() const
     PaneText *held = everything ? content_->Held() : nullptr;
     if (held && content_->HeldCompact())
         return new PaneCopy(content_->HeldCompact());
+    // Shared, and then its UTF-8 form once the pane holds that (ShareCompact).
+    if (held && held->Complete() && held->SizeHint() > PaneThresholds::PiecewiseRead && !Filling())
+        return new PaneCopy(history_->Current().held);
     auto *data = new QMimeData;
     const BusyCursor busy((held ? held->SizeHint() : to - from) > PaneThresholds::BusyLength);
     data->setText(everything ? Text() : content_->Read(from, to, false));

@@ -4,11 +4,10 @@
 #include "PaneFiller.h"
 #include "platform/widgets/BusyCursor.h"
 
-#include <QElapsedTimer>
+#include <QEvent>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTextDocument>
 
 namespace {
@@ -16,11 +15,11 @@ namespace {
 // The versions that undo can go back to hold at most about this many characters between them
 // (a document takes several times its text's memory); the oldest go first, the last one stays.
 constexpr qsizetype KeptCharacters = 64 * 1024 * 1024;
-// The time a turn of the event loop spends making the blocks of the versions not shown ready.
-constexpr qint64 WarmNanoseconds = 4 * 1000 * 1000;
-// Showing a version with more blocks than this still without a text layout takes long enough for
+// Laying out a document of more blocks than this anew for another width takes long enough for
 // the busy cursor (docs/design/pane.md).
 constexpr int ColdBlocks = 64 * 1024;
+// A document of at most this many blocks is quick to give its layout to the keeper again.
+constexpr int KeptAgainBlocks = 4096;
 
 } // namespace
 
@@ -37,9 +36,13 @@ PaneHistory::Version::~Version() = default;
 PaneHistory::PaneHistory(QPlainTextEdit *pane)
     : pane_(pane)
     , current_(std::make_unique<Version>(pane->document(), pane))
+    , keeper_(std::make_unique<QPlainTextEdit>())
 {
-    warming_.setInterval(0);
-    connect(&warming_, &QTimer::timeout, this, &PaneHistory::Warm);
+    keeper_->setLineWrapMode(pane->lineWrapMode());
+    keeper_->setWordWrapMode(pane->wordWrapMode());
+    current_->width = pane->viewport()->width();
+    LayOut(pane->document(), current_->width, true);
+    pane->viewport()->installEventFilter(this);
 }
 
 PaneHistory::~PaneHistory()
@@ -60,6 +63,8 @@ PaneHistory::Version &PaneHistory::Branch()
     document->setDocumentMargin(shown->documentMargin());
     document->setDefaultCursorMoveStyle(shown->defaultCursorMoveStyle());
     auto version = std::make_unique<Version>(document, pane_);
+    version->width = pane_->viewport()->width();
+    LayOut(document, version->width, true);
     emit Made(*version);
     // The edit that branches off is a new one: what was undone before it is gone.
     DropLater();
@@ -131,12 +136,18 @@ void PaneHistory::Show(std::unique_ptr<Version> version,
     current_->horizontal = pane_->horizontalScrollBar()->value();
     current_->vertical = pane_->verticalScrollBar()->value();
     current_->filler->Pause(true);
-    current_->warmBlocks = 0;
     shelf.push_back(std::move(current_));
     current_ = std::move(version);
 
     QTextDocument *document = current_->document;
-    const BusyCursor busy(document->blockCount() - current_->warmBlocks > ColdBlocks);
+    const int width = pane_->viewport()->width();
+    if (current_->width != width) {
+        // Laid out for another width while it was not shown: anew, as Qt lays out a document on
+        // each change of width.
+        const BusyCursor busy(document->blockCount() > ColdBlocks);
+        LayOut(document, width, false);
+        current_->width = width;
+    }
     {
         const PaneReplacement replacement(pane_, pane_->document()->characterCount() - 1);
         pane_->setDocument(document);
@@ -149,34 +160,44 @@ void PaneHistory::Show(std::unique_ptr<Version> version,
     pane_->horizontalScrollBar()->setValue(current_->horizontal);
     pane_->verticalScrollBar()->setValue(current_->vertical);
     current_->filler->Pause(false);
-    warming_.start();
     emit Switched();
 }
 
-void PaneHistory::Warm()
+void PaneHistory::LayOut(QTextDocument *document, int width, bool takeOver)
 {
-    // A pane shown another document lays out every block of it anew, making each block's text
-    // layout first where it has none yet: on a large text that takes far longer than the rest
-    // of the switch. The versions that undo and redo can show get their layouts made here, from
-    // the event loop, the next ones first; they do not change while they are not shown. The
-    // version shown is left alone: most large texts are never shown again after another, and
-    // the layouts take more memory than the text itself.
-    QElapsedTimer clock;
-    clock.start();
-    std::vector<Version *> versions;
-    for (auto version = earlier_.rbegin(); version != earlier_.rend(); ++version)
-        versions.push_back(version->get());
-    for (auto version = later_.rbegin(); version != later_.rend(); ++version)
-        versions.push_back(version->get());
-    int steps = 0;
-    for (Version *version : versions) {
-        QTextBlock block = version->document->findBlockByNumber(version->warmBlocks);
-        for (; block.isValid(); block = block.next()) {
-            block.layout();
-            ++version->warmBlocks;
-            if (++steps % 1024 == 0 && clock.nsecsElapsed() > WarmNanoseconds)
-                return;
-        }
+    // A QPlainTextEdit shown a document lays out every block of it anew, giving each block a text
+    // layout of its own (about 260 bytes, and a microsecond) -- unless the document's layout
+    // belongs to another edit and is already as wide as its viewport. So every version's layout
+    // belongs to the keeper, a hidden edit, from when the document is empty, and is laid out anew
+    // only where the pane's width changes. A version shown again then shows at once, and only the
+    // blocks painted get text layouts. The keeper takes a layout over that it laid out for a
+    // smaller width than the edit it belongs to.
+    const QTextOption option = document->defaultTextOption();
+    QWidget *viewport = keeper_->viewport();
+    if (takeOver) {
+        viewport->resize(QWIDGETSIZE_MAX, 1);
+        keeper_->setDocument(document);
+        keeper_->setDocument(nullptr);
     }
-    warming_.stop();
+    viewport->resize(width, 1);
+    keeper_->setDocument(document);
+    keeper_->setDocument(nullptr);
+    document->setDefaultTextOption(option);
+}
+
+bool PaneHistory::eventFilter(QObject *watched, QEvent *event)
+{
+    // A new width lays the document shown out anew, as the pane itself would (it does not, as the
+    // layout is the keeper's). A small one is taken over again, in case the pane took it over
+    // (a width it saw first, as it was shown).
+    if (watched == pane_->viewport() && event->type() == QEvent::Resize) {
+        QTextDocument *document = pane_->document();
+        const int width = pane_->viewport()->width();
+        if (document->blockCount() <= KeptAgainBlocks)
+            LayOut(document, width, true);
+        else if (current_->width != width)
+            LayOut(document, width, false);
+        current_->width = width;
+    }
+    return QObject::eventFilter(watched, event);
 }

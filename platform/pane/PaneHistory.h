@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -39,8 +38,8 @@ public:
         int position = 0;
         int horizontal = 0;
         int vertical = 0;
-        // How many of its blocks are ready to be shown again (see Warm).
-        int warmBlocks = 0;
+        // The width of the pane's viewport its document is laid out for.
+        int width = 0;
     };
 
     // Takes the pane's document as its first version. The pane is to outlive the history.
@@ -75,12 +74,15 @@ private:
     // Shows the last version of from; the one shown so far goes onto the shelf.
     void ShowNext(std::vector<std::unique_ptr<Version>> &from,
                   std::vector<std::unique_ptr<Version>> &shelf);
-    void Warm();
+    // Lays the document out for a viewport of the width, as the keeper's (see there).
+    void LayOut(QTextDocument *document, int width, bool takeOver);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void Drop(Version &version);
 
     QPlainTextEdit *pane_;
     std::unique_ptr<Version> current_;
     std::vector<std::unique_ptr<Version>> earlier_;
     std::vector<std::unique_ptr<Version>> later_;
-    QTimer warming_;
+    // The hidden edit that every version's document layout belongs to (see LayOut).
+    std::unique_ptr<QPlainTextEdit> keeper_;
 };

@@ -48,6 +48,8 @@ private slots:
     void readerOfAPartReadTwiceReadsOnAlone();
     void largeTextIsCopiedExactly_data();
     void largeTextIsCopiedExactly();
+    void copyRightAfterAFillStaysExact_data();
+    void copyRightAfterAFillStaysExact();
 
 private:
     std::unique_ptr<PaneEdit> pane_;
@@ -417,6 +419,66 @@ void TestPaneCopy::largeTextIsCopiedExactly()
     if (utf8)
         QVERIFY(clipboard->mimeData()->data(QStringLiteral("text/plain")) == (text + "q").toUtf8());
     QVERIFY(pane_->Text() == "r" + text + "q");
+}
+
+void TestPaneCopy::copyRightAfterAFillStaysExact_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<QString>("action"); // done before the pane holds the text as UTF-8
+
+    const QString lines = ManyLines(400 * 1000);
+    for (const char *action : {"none", "type", "new text"}) {
+        QTest::addRow("lines, %s", action) << lines << true << action;
+        QTest::addRow("byte order mark, NULs, a face, %s", action)
+            << QStringLiteral("\ufeff") + MixedBreaks() + QChar(0) + lines +
+                   QStringLiteral("\U0001F600") + QChar(0)
+            << true << action;
+        QTest::addRow("a lone surrogate, %s", action)
+            << lines + QChar(0xd800) + "x" << false << action;
+    }
+}
+
+void TestPaneCopy::copyRightAfterAFillStaysExact()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, utf8);
+    QFETCH(QString, action);
+
+    // Copied the moment the fill is in, before the pane holds the text as UTF-8: the copy shares
+    // the text, and then its UTF-8, and gives the same text throughout.
+    pane_->SetText(text);
+    QDeadlineTimer deadline(30 * 1000);
+    while (pane_->Filling() && !deadline.hasExpired())
+        QCoreApplication::processEvents();
+    QVERIFY(!pane_->Filling());
+    QTest::keyClick(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pane_.get(), Qt::Key_C, Qt::ControlModifier);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    QVERIFY(qobject_cast<const PaneCopy *>(clipboard->mimeData()));
+    const auto exact = [&] {
+        if (clipboard->text() != text)
+            return false;
+        return !utf8 || clipboard->mimeData()->data(QStringLiteral("text/plain")) == text.toUtf8();
+    };
+    QVERIFY(exact());
+    QString now = text;
+    if (action == "type") {
+        QTest::keyClick(pane_.get(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(pane_.get(), "r");
+        now = "r" + text;
+    } else if (action == "new text") {
+        now = ManyLines(300 * 1000, QStringLiteral("\n"));
+        pane_->SetText(now);
+        QTRY_VERIFY(!pane_->Filling());
+    }
+    RunUntilIdle();
+    QVERIFY(exact());
+    QVERIFY(pane_->Text() == now);
+    // And once the pane goes on with another text.
+    pane_->SetText(QStringLiteral("short"));
+    RunUntilIdle();
+    QVERIFY(exact());
 }
 
 PALVERN_REGISTER_TEST(TestPaneCopy)

@@ -6,10 +6,12 @@
 #include "tests/support/TestRegistry.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -54,7 +56,9 @@ private slots:
     void undoWhileATextFills_data();
     void undoWhileATextFills();
     void contextMenuUndoesAndRedoes();
-    void undoRightAfterTheEditShowsTheBusyCursor();
+    void undoRightAfterTheEditShowsWhereTheUserWas();
+    void aVersionShownAgainFitsTheWidthItIsShownAt_data();
+    void aVersionShownAgainFitsTheWidthItIsShownAt();
     void undoOnceTheLayoutsAreMadeShowsNoBusyCursor();
     void undoAndRedoKeepTheSelectionsDirection();
     void aTextPastTheHistorysLimitStaysForUndo();
@@ -245,15 +249,24 @@ void TestPaneHistory::contextMenuUndoesAndRedoes()
     QCOMPARE(pane_->Text(), text);
 }
 
-void TestPaneHistory::undoRightAfterTheEditShowsTheBusyCursor()
+void TestPaneHistory::undoRightAfterTheEditShowsWhereTheUserWas()
 {
-    // A text of many lines, taken back the moment it went: nothing has made it ready to be
-    // shown again yet, which takes a while, under the busy cursor.
+    // A text of many lines, taken back the moment it went, before the event loop has run: no
+    // block of it has been laid out since, and it still shows at once, where the user left it.
     const QString text = ManyLines(2 * 1024 * 1024);
     pane_->SetText(text);
     QTRY_VERIFY(!pane_->Filling());
-    Key(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+    // Selected backwards from far down to the fifth character, the view on the far end.
+    const int end = pane_->document()->characterCount() - 1;
+    QTextCursor cursor(pane_->document());
+    cursor.setPosition(end);
+    cursor.setPosition(5, QTextCursor::KeepAnchor);
+    pane_->setTextCursor(cursor);
+    pane_->verticalScrollBar()->setValue(pane_->verticalScrollBar()->maximum() / 2);
+    const int vertical = pane_->verticalScrollBar()->value();
+    const int top = pane_->cursorForPosition(QPoint(0, 0)).blockNumber();
     Key(pane_.get(), Qt::Key_Delete);
+    QCOMPARE(pane_->Text(), text.left(IndexAt(text, 5)));
     std::optional<Qt::CursorShape> shape;
     const auto seen = connect(pane_.get(), &QPlainTextEdit::cursorPositionChanged, [&] {
         if (!shape)
@@ -261,8 +274,57 @@ void TestPaneHistory::undoRightAfterTheEditShowsTheBusyCursor()
     });
     Undo(pane_.get());
     disconnect(seen);
-    QCOMPARE(shape, std::optional(Qt::WaitCursor));
-    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(shape, std::optional(Qt::ArrowCursor));
+    QCOMPARE(pane_->Text(), text);
+    QCOMPARE(pane_->textCursor().anchor(), end);
+    QCOMPARE(pane_->textCursor().position(), 5);
+    QCOMPARE(pane_->verticalScrollBar()->value(), vertical);
+    QCOMPARE(pane_->cursorForPosition(QPoint(0, 0)).blockNumber(), top);
+    // Shift+Right shrinks the selection at its start, as the user made it.
+    Key(pane_.get(), Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(pane_->textCursor().anchor(), end);
+    QCOMPARE(pane_->textCursor().position(), 6);
+}
+
+void TestPaneHistory::aVersionShownAgainFitsTheWidthItIsShownAt_data()
+{
+    QTest::addColumn<int>("widthChange");
+    QTest::newRow("narrower") << -200;
+    QTest::newRow("wider") << 200;
+}
+
+void TestPaneHistory::aVersionShownAgainFitsTheWidthItIsShownAt()
+{
+    // Laid out for the width it is shown at, whatever width the pane had while the version was
+    // not shown (a right-to-left line stands at the right edge of that width).
+    QFETCH(int, widthChange);
+    pane_->resize(700, 400);
+    const QString text = ManyLines(256 * 1024) + QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd");
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
+    const auto laidOutWidth = [this] {
+        const QAbstractTextDocumentLayout *layout = pane_->document()->documentLayout();
+        return layout->frameBoundingRect(nullptr).width();
+    };
+    const auto shownWidth = [this] {
+        const QAbstractTextDocumentLayout *layout = pane_->document()->documentLayout();
+        return std::max<qreal>(pane_->viewport()->width(), layout->documentSize().width());
+    };
+    QCOMPARE(laidOutWidth(), shownWidth());
+    Key(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+    Key(pane_.get(), Qt::Key_Delete);
+    QCOMPARE(pane_->Text(), QString());
+    pane_->resize(700 + widthChange, 400);
+    QCoreApplication::processEvents();
+    QCOMPARE(laidOutWidth(), shownWidth());
+    Undo(pane_.get());
+    QCOMPARE(pane_->Text(), text);
+    QCOMPARE(laidOutWidth(), shownWidth());
+    // And the pane's own width changes keep it so.
+    pane_->resize(700 - widthChange, 400);
+    QCoreApplication::processEvents();
+    QCOMPARE(laidOutWidth(), shownWidth());
+    Key(pane_.get(), Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(pane_->Text(), text);
 }
 
