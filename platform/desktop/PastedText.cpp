@@ -3,6 +3,9 @@
 #ifdef PALVERN_HAVE_X11
 #include "X11Selection.h"
 #endif
+#ifdef Q_OS_WIN
+#include "WindowsText.h"
+#endif
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -22,6 +25,10 @@ QString FromUtf8(const QByteArray &bytes)
 
 QString PastedText(const QMimeData &data)
 {
+#ifdef Q_OS_WIN
+    // Windows' text as it is, every line break and a leading byte order mark kept.
+    KeepWindowsTextExact();
+#endif
 #ifdef PALVERN_HAVE_X11
     // Another program's text on X11's clipboard or selection: its own bytes, read over a
     // connection of this program's own.
