@@ -1,12 +1,16 @@
 #include "WindowsText.h"
 
+#include <QClipboard>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/private/qwindowsmime_p.h>
+#include <QThread>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -18,6 +22,25 @@ FORMATETC UnicodeText()
 {
     return {CF_UNICODETEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
 }
+
+// The text of CF_UNICODETEXT memory: it ends at its NUL, or where the memory does. Its units as
+// they are: QString::fromWCharArray would take a leading byte order mark for its own.
+QString Units(HGLOBAL memory)
+{
+    QString text;
+    if (const auto *units = static_cast<const wchar_t *>(GlobalLock(memory))) {
+        const SIZE_T most = GlobalSize(memory) / sizeof(wchar_t);
+        text = QString(reinterpret_cast<const QChar *>(units),
+                       qsizetype(std::find(units, units + most, L'\0') - units));
+        GlobalUnlock(memory);
+    }
+    return text;
+}
+
+// Another program may hold the clipboard open for a moment: a read tries this often, this far
+// apart.
+constexpr int kOpenAttempts = 5;
+constexpr DWORD kOpenPauseMs = 20;
 
 class ExactText final : public QNativeInterface::Private::QWindowsMime
 {
@@ -74,17 +97,7 @@ public:
         STGMEDIUM medium{};
         if (object->GetData(&format, &medium) != S_OK)
             return {};
-        QString text;
-        if (medium.tymed == TYMED_HGLOBAL) {
-            if (const auto *units = static_cast<const wchar_t *>(GlobalLock(medium.hGlobal))) {
-                // The text ends at its NUL, or where the memory does. Its units as they are:
-                // QString::fromWCharArray would take a leading byte order mark for its own.
-                const SIZE_T most = GlobalSize(medium.hGlobal) / sizeof(wchar_t);
-                text = QString(reinterpret_cast<const QChar *>(units),
-                               qsizetype(std::find(units, units + most, L'\0') - units));
-                GlobalUnlock(medium.hGlobal);
-            }
-        }
+        const QString text = medium.tymed == TYMED_HGLOBAL ? Units(medium.hGlobal) : QString();
         ReleaseStgMedium(&medium);
         if (mimeType == Utf8Text || type.id() == QMetaType::QByteArray)
             return text.toUtf8();
@@ -112,4 +125,35 @@ void KeepWindowsTextExact()
     static ExactText exact;
     windows->registerMime(&exact);
     registered = true;
+}
+
+std::optional<QString> ReadWindowsClipboard()
+{
+    using QNativeInterface::Private::QWindowsApplication;
+    if (!qGuiApp || !qGuiApp->nativeInterface<QWindowsApplication>())
+        return std::nullopt;
+    // This program's own text is Qt's to give (and the owner's window would be asked to render
+    // it from this very thread).
+    QClipboard *own = QGuiApplication::clipboard();
+    if (!own || own->ownsClipboard())
+        return std::nullopt;
+    // A large text takes a while to come: the window repaints and answers the desktop
+    // meanwhile, and takes the user's input when it is in.
+    std::optional<QString> text;
+    QEventLoop wait;
+    const std::unique_ptr<QThread> reader(QThread::create([&] {
+        for (int attempt = 1; !OpenClipboard(nullptr); ++attempt) {
+            if (attempt == kOpenAttempts)
+                return;
+            Sleep(kOpenPauseMs);
+        }
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
+            text = Units(data);
+        CloseClipboard();
+    }));
+    QObject::connect(reader.get(), &QThread::finished, &wait, &QEventLoop::quit);
+    reader->start();
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    reader->wait();
+    return text;
 }
