@@ -1,10 +1,19 @@
 #include "platform/Application.h"
 
+#ifdef Q_OS_WIN
+#include "desktop/WindowsText.h"
+#endif
+
 #include <QMessageBox>
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
-{}
+{
+#ifdef Q_OS_WIN
+    // Every copy and drag too, the panes' own included, gives Windows the text as it is.
+    KeepWindowsTextExact();
+#endif
+}
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {

@@ -5,6 +5,9 @@
 #ifdef PALVERN_HAVE_X11
 #include "X11EventTime.h"
 #endif
+#ifdef Q_OS_WIN
+#include "WindowsText.h"
+#endif
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -22,6 +25,9 @@ ClipboardError CannotOpen()
 
 QClipboard &DesktopClipboard()
 {
+#ifdef Q_OS_WIN
+    KeepWindowsTextExact();
+#endif
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         throw CannotOpen();

@@ -3,6 +3,9 @@
 #ifdef PALVERN_HAVE_X11
 #include "X11Selection.h"
 #endif
+#ifdef Q_OS_WIN
+#include "WindowsText.h"
+#endif
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -22,6 +25,20 @@ QString FromUtf8(const QByteArray &bytes)
 
 QString PastedText(const QMimeData &data)
 {
+#ifdef Q_OS_WIN
+    // Windows' text as it is, every line break and a leading byte order mark kept: another
+    // program's on the clipboard read in a thread, any other (a drop, this program's own) as
+    // the conversion gives it, without a round trip through UTF-8.
+    KeepWindowsTextExact();
+    if (QGuiApplication::platformName() == QLatin1String("windows")) {
+        if (QClipboard *clipboard = QGuiApplication::clipboard();
+            clipboard && &data == clipboard->mimeData(QClipboard::Clipboard)) {
+            if (std::optional<QString> text = ReadWindowsClipboard())
+                return *std::move(text);
+        }
+        return data.hasText() ? data.text() : QString();
+    }
+#endif
 #ifdef PALVERN_HAVE_X11
     // Another program's text on X11's clipboard or selection: its own bytes, read over a
     // connection of this program's own.

@@ -2,6 +2,8 @@
 //   clipboard_holder hold   opens the clipboard, says "held" and keeps it open until its input
 //                           ends, as a program does that is busy with it
 //   clipboard_holder read   writes the clipboard's text as UTF-8
+//   clipboard_holder write  puts its input, UTF-8, on the clipboard as text, exactly: no CR
+//                           added or taken away
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -45,6 +47,32 @@ int main(int argc, char **argv)
         std::fwrite(utf8.data(), 1, utf8.size(), stdout);
         return 0;
     }
-    std::fputs("usage: clipboard_holder hold|read\n", stderr);
+    if (argc == 2 && std::strcmp(argv[1], "write") == 0) {
+        _setmode(_fileno(stdin), _O_BINARY);
+        std::string utf8;
+        for (int c; (c = std::getchar()) != EOF;)
+            utf8 += char(c);
+        const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (size + 1) * sizeof(wchar_t));
+        if (!memory)
+            return 1;
+        auto *text = static_cast<wchar_t *>(GlobalLock(memory));
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), text, size);
+        text[size] = L'\0';
+        GlobalUnlock(memory);
+        if (!OpenClipboard(nullptr)) {
+            GlobalFree(memory);
+            return 1;
+        }
+        EmptyClipboard();
+        const bool set = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+        CloseClipboard();
+        if (!set) {
+            GlobalFree(memory);
+            return 1;
+        }
+        return 0;
+    }
+    std::fputs("usage: clipboard_holder hold|read|write\n", stderr);
     return 2;
 }
