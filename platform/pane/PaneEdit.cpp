@@ -342,7 +342,8 @@ void PaneEdit::keyPressEvent(QKeyEvent *event)
     }
     // Any key acts on the pane as an undo or redo going on in pieces leaves it.
     undo_->FinishStaged();
-    fillEnd_->Key(*event);
+    if (fillEnd_->Key(*event))
+        return;
     if (!isReadOnly() && event == QKeySequence::Undo) {
         Undo();
         return;

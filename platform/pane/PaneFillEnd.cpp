@@ -21,42 +21,55 @@ PaneFillEnd::PaneFillEnd(QPlainTextEdit &pane, PaneContent &content)
     // Dragged to its end, the scroll bar shows where the fill stands; let go there, it means
     // the end of the text.
     connect(bar, &QScrollBar::sliderReleased, this, [this, bar] {
-        if (FillsAtTheEnd() && bar->value() == bar->maximum()) {
+        if (!FillsAtTheEnd() || bar->value() != bar->maximum())
+            return;
+        if (KeepsTail())
+            FollowTheEnd();
+        else
             Finish();
-            bar->setValue(bar->maximum());
-        }
+        bar->setValue(bar->maximum());
     });
     // Its menu's Bottom, or End on it: the bar goes to the end of the whole text. The action has
     // moved the slider already, to where the fill stood; its value follows the slider's position.
     connect(bar, &QScrollBar::actionTriggered, this, [this, bar](int action) {
         // The user scrolls: the view no longer follows the end, until a key or click.
         away_ = true;
-        if (action == QAbstractSlider::SliderToMaximum && FillsAtTheEnd()) {
+        if (action != QAbstractSlider::SliderToMaximum || !FillsAtTheEnd())
+            return;
+        if (KeepsTail())
+            FollowTheEnd();
+        else
             Finish();
-            bar->setSliderPosition(bar->maximum());
-        }
+        bar->setSliderPosition(bar->maximum());
     });
 }
 
-void PaneFillEnd::Key(const QKeyEvent &event)
+bool PaneFillEnd::Key(const QKeyEvent &event)
 {
     away_ = false;
     if (!FillsAtTheEnd())
-        return;
-    if (event.matches(QKeySequence::MoveToEndOfDocument) && KeepsTail()) {
+        return false;
+    const bool pageToEnd = (event.matches(QKeySequence::MoveToNextPage) ||
+                            event.matches(QKeySequence::SelectNextPage)) &&
+                           EndWithinPage();
+    const bool lineToEnd = (event.matches(QKeySequence::MoveToNextLine) ||
+                            event.matches(QKeySequence::SelectNextLine)) &&
+                           !pane_.textCursor().block().next().isValid();
+    if (KeepsTail()) {
         // The caret goes to the edge, where what the user types stays after the rest.
-        following_ = true;
-        return;
+        if (event.matches(QKeySequence::MoveToEndOfDocument)) {
+            following_ = true;
+            return false;
+        }
+        if ((pageToEnd || lineToEnd) && !event.modifiers().testFlag(Qt::ShiftModifier)) {
+            FollowTheEnd();
+            return true;
+        }
     }
     if (event.matches(QKeySequence::MoveToEndOfDocument) ||
-        event.matches(QKeySequence::SelectEndOfDocument) ||
-        ((event.matches(QKeySequence::MoveToNextPage) ||
-          event.matches(QKeySequence::SelectNextPage)) &&
-         EndWithinPage()) ||
-        ((event.matches(QKeySequence::MoveToNextLine) ||
-          event.matches(QKeySequence::SelectNextLine)) &&
-         !pane_.textCursor().block().next().isValid()))
+        event.matches(QKeySequence::SelectEndOfDocument) || pageToEnd || lineToEnd)
         Finish();
+    return false;
 }
 
 bool PaneFillEnd::Press(const QMouseEvent &event)
@@ -157,6 +170,16 @@ bool PaneFillEnd::EndWithinPage() const
             return false;
     }
     return true;
+}
+
+void PaneFillEnd::FollowTheEnd()
+{
+    QTextCursor end(pane_.document());
+    end.movePosition(QTextCursor::End);
+    pane_.setTextCursor(end);
+    following_ = true;
+    away_ = false;
+    pane_.ensureCursorVisible();
 }
 
 void PaneFillEnd::Finish()

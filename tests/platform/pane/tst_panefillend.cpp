@@ -50,6 +50,7 @@ private slots:
 
     void theEndIsTheEndOfTheWholeText_data();
     void theEndIsTheEndOfTheWholeText();
+    void scrollBarDraggedToItsEnd_data();
     void scrollBarDraggedToItsEnd();
     void aPasteInsideTheTextLeavesTheEndAlone();
     void typingAtTheEndOfAPasteLetsItFill_data();
@@ -62,34 +63,53 @@ private:
 
 void TestPaneFillEnd::theEndIsTheEndOfTheWholeText_data()
 {
+    QTest::addColumn<bool>("paste"); // a paste at the end of a text, not a given text
     QTest::addColumn<QString>("gesture");
     QTest::addColumn<bool>("finishes");    // whether the fill is put in whole first
     QTest::addColumn<QString>("expected"); // "<text>" the whole text, "<line 0>" its first line
 
-    // The caret at the edge, where what the user types stays after the rest.
-    QTest::newRow("Ctrl+End") << "Ctrl+End" << false << "<text>C";
-    QTest::newRow("Ctrl+Shift+End from the second line") << "Ctrl+Shift+End" << true << "<line 0>C";
-    QTest::newRow("click below the last line") << "click below" << false << "<text>C";
-    QTest::newRow("Shift+click below the last line") << "Shift+click below" << true << "<line 0>C";
-    QTest::newRow("PageDown near the end") << "PageDown" << true << "<at caret>";
-    QTest::newRow("Down on the last line") << "Down" << true << "<at caret>";
+    // A given text: the caret at the edge, where what the user types stays after the rest.
+    QTest::newRow("Ctrl+End") << false << "Ctrl+End" << false << "<text>C";
+    QTest::newRow("click below the last line") << false << "click below" << false << "<text>C";
+    QTest::newRow("PageDown near the end") << false << "PageDown" << false << "<text>C";
+    QTest::newRow("Down on the last line") << false << "Down" << false << "<text>C";
+    // A selection to the end takes the rest in first.
+    QTest::newRow("Ctrl+Shift+End from the second line")
+        << false << "Ctrl+Shift+End" << true << "<line 0>C";
+    QTest::newRow("Shift+click below the last line")
+        << false << "Shift+click below" << true << "<line 0>C";
     // A place the user picks inside what has gone in: typing stays there.
-    QTest::newRow("click on the last line") << "click last line" << false << "<at caret>";
-    QTest::newRow("Ctrl+Home") << "Ctrl+Home" << false << "C<text>";
+    QTest::newRow("click on the last line") << false << "click last line" << false << "<at caret>";
+    QTest::newRow("Ctrl+Home") << false << "Ctrl+Home" << false << "C<text>";
+    // A paste at the end of a text: its rest goes in first, the caret lands beyond it.
+    QTest::newRow("paste: PageDown near the end") << true << "PageDown" << true << "<at caret>";
+    QTest::newRow("paste: Down on the last line") << true << "Down" << true << "<at caret>";
+    QTest::newRow("paste: Ctrl+End") << true << "Ctrl+End" << true << "<text>C";
 }
 
 void TestPaneFillEnd::theEndIsTheEndOfTheWholeText()
 {
+    QFETCH(bool, paste);
     QFETCH(QString, gesture);
     QFETCH(bool, finishes);
     QFETCH(QString, expected);
 
-    const QString text = ManyLines(600 * 1000);
-    pane_->SetText(text);
+    QString text = ManyLines(600 * 1000);
+    if (paste) {
+        const QString before = ManyLines(200 * 1000);
+        pane_->SetText(before);
+        QTRY_VERIFY(!pane_->Filling());
+        QTest::keyClick(pane_.get(), Qt::Key_End, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(pane_.get(), Qt::Key_V, Qt::ControlModifier);
+        text.prepend(before);
+    } else {
+        pane_->SetText(text);
+    }
     QVERIFY(pane_->Filling());
     const int edge = pane_->document()->characterCount() - 1;
     QTextCursor cursor(pane_->document());
-    const bool nearTheEdge = gesture == "PageDown" || gesture == "Down";
+    const bool nearTheEdge = gesture.contains("PageDown") || gesture == "Down";
     if (nearTheEdge)
         cursor.setPosition(pane_->document()->lastBlock().position());
     else
@@ -113,6 +133,8 @@ void TestPaneFillEnd::theEndIsTheEndOfTheWholeText()
         QTest::mouseClick(pane_->viewport(), Qt::LeftButton, Qt::ShiftModifier, below);
     else if (gesture == "PageDown")
         QTest::keyClick(pane_.get(), Qt::Key_PageDown);
+    else if (gesture == "Shift+PageDown")
+        QTest::keyClick(pane_.get(), Qt::Key_PageDown, Qt::ShiftModifier);
     else if (gesture == "Down")
         QTest::keyClick(pane_.get(), Qt::Key_Down);
     else if (gesture == "click last line")
@@ -122,27 +144,70 @@ void TestPaneFillEnd::theEndIsTheEndOfTheWholeText()
     else if (gesture == "Ctrl+Home")
         QTest::keyClick(pane_.get(), Qt::Key_Home, Qt::ControlModifier);
     QCOMPARE(pane_->Filling(), !finishes);
-    if (nearTheEdge)
+    if (nearTheEdge && finishes)
         QVERIFY(pane_->textCursor().position() > edge); // beyond what had gone in
+    if (expected == "<text>C") // at the edge, or at the end once the rest is in
+        QCOMPARE(pane_->textCursor().position(), pane_->document()->characterCount() - 1);
     // The caret shows.
     QVERIFY(pane_->viewport()->rect().contains(pane_->cursorRect().center()));
 
     const int caret = pane_->textCursor().selectionStart();
     QTest::keyClicks(pane_.get(), "C");
-    QTRY_VERIFY(!pane_->Filling());
     expected.replace("<line 0>", text.left(text.indexOf("\r\n") + 2))
         .replace("<at caret>", QString(text).insert(IndexAt(text, caret), u'C'))
         .replace("<text>", text);
+    // Read while it fills too: the rest stands before what was typed at the edge.
     QCOMPARE(pane_->Text(), expected);
+    QTRY_VERIFY(!pane_->Filling());
+    QCOMPARE(pane_->Text(), expected);
+    if (expected == text + "C") {
+        // The view followed the end, and the caret stands after the letter.
+        QVERIFY(pane_->viewport()->rect().contains(pane_->cursorRect().center()));
+        QCOMPARE(pane_->textCursor().position(), pane_->document()->characterCount() - 1);
+    }
+    // What was typed at the edge, or into a paste, is an undo step of its own.
+    if (paste || expected == text + "C") {
+        QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(pane_->Text(), text);
+    }
+}
+
+void TestPaneFillEnd::scrollBarDraggedToItsEnd_data()
+{
+    QTest::addColumn<bool>("paste"); // a paste at the end of a text, not a given text
+
+    // A given text keeps filling, the caret at its edge; a paste's rest goes in first.
+    QTest::newRow("a given text") << false;
+    QTest::newRow("a paste at the end of a text") << true;
 }
 
 void TestPaneFillEnd::scrollBarDraggedToItsEnd()
 {
-    const QString text = ManyLines(4 * 1000 * 1000);
-    pane_->SetText(text);
+    QFETCH(bool, paste);
+
+    const QString pasted = ManyLines(4 * 1000 * 1000);
+    const QString before = paste ? ManyLines(200 * 1000) : QString();
+    const QString text = before + pasted;
+    const auto fill = [&] {
+        if (!paste) {
+            pane_->SetText(text);
+            return;
+        }
+        pane_->SetText(before);
+        QTRY_VERIFY(!pane_->Filling());
+        QTest::keyClick(pane_.get(), Qt::Key_End, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(pane_.get(), Qt::Key_V, Qt::ControlModifier);
+    };
+    fill();
     QScrollBar *bar = pane_->verticalScrollBar();
     QTRY_VERIFY(bar->isVisible());
     QVERIFY(pane_->Filling());
+    const auto atTheEnd = [&] {
+        QCOMPARE(pane_->Filling(), !paste);
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(pane_->textCursor().position(), pane_->document()->characterCount() - 1);
+    };
 
     // Dragged to the bottom of its groove and let go there: the view shows the end of the text.
     const QPoint handle = Control(*bar, QStyle::SC_ScrollBarSlider).center();
@@ -150,29 +215,34 @@ void TestPaneFillEnd::scrollBarDraggedToItsEnd()
     QTest::mousePress(bar, Qt::LeftButton, {}, handle);
     QTest::mouseMove(bar, bottom);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, bottom);
-    QVERIFY(!pane_->Filling());
-    QCOMPARE(bar->value(), bar->maximum());
-    const QTextBlock last = pane_->document()->lastBlock();
-    QTRY_VERIFY(pane_->cursorForPosition(pane_->viewport()->rect().bottomLeft()).block() == last);
-
-    // A click below the last line there, and a letter: at the end.
-    QTest::mouseClick(pane_->viewport(), Qt::LeftButton, {},
-                      pane_->viewport()->rect().bottomLeft() + QPoint(10, -2));
+    atTheEnd();
+    // A letter there: after the end of the whole text, the view following it.
     QTest::keyClicks(pane_.get(), "C");
     QCOMPARE(pane_->Text(), text + "C");
+    QTRY_VERIFY(!pane_->Filling());
+    QVERIFY(pane_->viewport()->rect().contains(pane_->cursorRect().center()));
+    QTRY_VERIFY(pane_->cursorForPosition(pane_->viewport()->rect().bottomLeft()).block() ==
+                pane_->document()->lastBlock());
+    QCOMPARE(pane_->Text(), text + "C");
+    QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(pane_->Text(), text);
 
-    // Dragged only part of the way: the fill goes on.
-    pane_->SetText(text);
+    // Dragged only part of the way: the fill goes on, the caret where it was.
+    fill();
+    const int caret = pane_->textCursor().position();
     QTest::mousePress(bar, Qt::LeftButton, {}, Control(*bar, QStyle::SC_ScrollBarSlider).center());
     QTest::mouseMove(bar, Control(*bar, QStyle::SC_ScrollBarGroove).center());
     QTest::mouseRelease(bar, Qt::LeftButton, {},
                         Control(*bar, QStyle::SC_ScrollBarGroove).center());
     QVERIFY(pane_->Filling());
+    QCOMPARE(pane_->textCursor().position(), caret);
 
     // Sent to its bottom by a key on it (as its menu's Bottom does): the end of the text too.
     QTest::keyClick(bar, Qt::Key_End);
-    QVERIFY(!pane_->Filling());
-    QCOMPARE(bar->value(), bar->maximum());
+    atTheEnd();
+    QTest::keyClicks(pane_.get(), "D");
+    QTRY_VERIFY(!pane_->Filling());
+    QCOMPARE(pane_->Text(), text + "D");
     QTRY_VERIFY(pane_->cursorForPosition(pane_->viewport()->rect().bottomLeft()).block() ==
                 pane_->document()->lastBlock());
 }
