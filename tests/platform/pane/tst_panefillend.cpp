@@ -264,13 +264,16 @@ void TestPaneFillEnd::aPasteInsideTheTextLeavesTheEndAlone()
 
 void TestPaneFillEnd::typingAtTheEndOfAPasteLetsItFill_data()
 {
-    QTest::addColumn<QString>("keys");     // "^" Ctrl+End, "<" Left, "\b" Backspace, "\n" Enter
+    // "^" Ctrl+End, "v" PageDown, "_" Down, "<" Left, "\b" Backspace, "\n" Enter
+    QTest::addColumn<QString>("keys");
     QTest::addColumn<bool>("finishes");    // whether the paste is put in whole first
     QTest::addColumn<QString>("typed");    // what stands after the text once it is in
     QTest::addColumn<bool>("undoMidFill"); // Ctrl+Z before the fill is done
 
     QTest::newRow("a letter") << "C" << false << "C" << false;
     QTest::newRow("Ctrl+End, a letter") << "^C" << false << "C" << false;
+    QTest::newRow("PageDown, a letter") << "vC" << false << "C" << false;
+    QTest::newRow("Down, a letter") << "_C" << false << "C" << false;
     QTest::newRow("Ctrl+End, letters, Backspace") << "^CDE\b" << false << "CD" << false;
     QTest::newRow("Backspace of the second letter") << "CD\b" << false << "C" << false;
     QTest::newRow("Enter in the pane's style") << "C\nD" << false << "C\r\nD" << false;
@@ -295,6 +298,10 @@ void TestPaneFillEnd::typingAtTheEndOfAPasteLetsItFill()
     for (const QChar key : keys) {
         if (key == u'^')
             QTest::keyClick(pane_.get(), Qt::Key_End, Qt::ControlModifier);
+        else if (key == u'v')
+            QTest::keyClick(pane_.get(), Qt::Key_PageDown);
+        else if (key == u'_')
+            QTest::keyClick(pane_.get(), Qt::Key_Down);
         else if (key == u'<')
             QTest::keyClick(pane_.get(), Qt::Key_Left);
         else if (key == u'\b')
