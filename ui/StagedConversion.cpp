@@ -27,19 +27,6 @@ constexpr qsizetype All = std::numeric_limits<qsizetype>::max();
 // Source code units converted at most in one go.
 constexpr qsizetype Stride = 4 * 1024 * 1024;
 
-// The surrogate pairs of a whole source: in UTF-8 each is a sequence of four bytes.
-qsizetype SourcePairs(const PaneReader &source)
-{
-    const QByteArrayView bytes = source.Utf8();
-    if (bytes.isNull())
-        return PaneText::SurrogatePairs(source.Read());
-    // Branch-free, so that the compiler can take many bytes a step.
-    qsizetype pairs = 0;
-    for (const char byte : bytes)
-        pairs += (static_cast<unsigned char>(byte) & 0xf8) == 0xf0;
-    return pairs;
-}
-
 } // namespace
 
 StagedConversion::StagedConversion(std::unique_ptr<PaneReader> source, Direction direction)
@@ -127,7 +114,9 @@ qsizetype StagedConversion::SizeHint() const
 qsizetype StagedConversion::Characters()
 {
     if (pairs_ < 0 && (exact_ || complete_))
-        pairs_ = complete_ ? SurrogatePairs(Made()) : SourcePairs(*source_);
+        pairs_ = complete_                    ? SurrogatePairs(Made())
+                 : source_->KnownPairs() >= 0 ? source_->KnownPairs()
+                                              : SurrogatePairs(source_->Read());
     return SizeHint() - std::max<qsizetype>(pairs_, 0);
 }
 

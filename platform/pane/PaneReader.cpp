@@ -41,7 +41,7 @@ PaneReader::PaneReader(QString text)
     , text_(std::move(text))
 {}
 
-PaneReader::PaneReader(std::shared_ptr<const PaneCompactText> compact)
+PaneReader::PaneReader(std::shared_ptr<PaneCompactText> compact)
     : from_(0)
     , at_(0)
     , to_(0)
@@ -72,6 +72,11 @@ void PaneReader::Forget(qsizetype units)
 QByteArrayView PaneReader::Utf8() const
 {
     return compact_ ? QByteArrayView(compact_->Bytes()) : QByteArrayView();
+}
+
+qsizetype PaneReader::KnownPairs() const
+{
+    return compact_ ? compact_->SizeHint() - compact_->Characters() : -1;
 }
 
 void PaneReader::ReadUpTo(qsizetype units)

@@ -27,7 +27,7 @@ public:
     // A text that is whole already.
     explicit PaneReader(QString text);
     // A text held as UTF-8, which UTF-8 holds exactly.
-    explicit PaneReader(std::shared_ptr<const PaneCompactText> compact);
+    explicit PaneReader(std::shared_ptr<PaneCompactText> compact);
 
     // The document it still reads from, or none once it holds the whole text.
     const QTextDocument *Reading() const;
@@ -45,6 +45,9 @@ public:
     // The whole part as UTF-8 where it is held so, null otherwise: its length and its ASCII are
     // known at once, before anything is decoded.
     QByteArrayView Utf8() const;
+    // The surrogate pairs of the whole part where they are known before it is read (a text held
+    // as UTF-8), or -1.
+    qsizetype KnownPairs() const;
     // Reads on until at least units code units are read, or all of it.
     void ReadUpTo(qsizetype units);
     // Reads the rest now.
@@ -85,7 +88,7 @@ private:
     bool given_ = false; // TakeWhole
     QTimer reader_;
     QPointer<PaneReader> twin_;
-    std::shared_ptr<const PaneCompactText> compact_; // the UTF-8 decoded, or none
+    std::shared_ptr<PaneCompactText> compact_; // the UTF-8 decoded, or none
     QStringDecoder decoder_;
     qsizetype decodedBytes_ = 0;
     qsizetype start_ = 0; // code units forgotten before text_
