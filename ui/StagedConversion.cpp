@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -23,6 +24,8 @@ constexpr qsizetype Piece = 256 * 1024;
 // The longest entity reference ("&apos;", "&quot;") less one.
 constexpr qsizetype ReferenceTail = 5;
 constexpr qsizetype All = std::numeric_limits<qsizetype>::max();
+// Source code units converted at most in one go.
+constexpr qsizetype Stride = 4 * 1024 * 1024;
 
 } // namespace
 
@@ -32,12 +35,17 @@ StagedConversion::StagedConversion(std::unique_ptr<PaneReader> source, Direction
 {
     if (source_->Reading())
         return;
-    // A whole source: the result is sized once.
-    const QStringView text = source_->Read();
+    // A whole source: the result is sized once. Held as UTF-8, it is decoded only as each piece
+    // needs it, and its length comes from the bytes: the five characters are ASCII in both forms.
+    const QByteArrayView bytes = source_->Utf8();
+    const qsizetype length = bytes.isNull() ? source_->Read().size() : source_->SizeHint();
+    const qsizetype references =
+        direction != Direction::Escape ? 0
+        : bytes.isNull()
+            ? qsizetype(EscapedLength(CodeUnits(source_->Read()))) - length
+            : qsizetype(EscapedLength(std::string_view(bytes.data(), bytes.size()))) - bytes.size();
     exact_ = true;
-    out_ = QString(direction == Direction::Escape ? qsizetype(EscapedLength(CodeUnits(text)))
-                                                  : text.size(),
-                   Qt::Uninitialized);
+    out_ = QString(length + references, Qt::Uninitialized);
 }
 
 StagedConversion::StagedConversion(const QString &source, Direction direction)
@@ -50,23 +58,27 @@ qsizetype StagedConversion::MakeUpTo(qsizetype units)
 {
     while (made_ < units && !complete_) {
         const qsizetype bound = exact_ ? out_.size() : All;
-        const qsizetype wanted = std::max(Piece, std::min(units, bound) - made_);
+        // At most a Stride of the source at a time, so that a source decoded as it goes is
+        // never decoded whole at once.
+        const qsizetype wanted = std::min(Stride, std::max(Piece, std::min(units, bound) - made_));
         // The source as far as this piece needs it, and a reference's length beyond.
         source_->ReadUpTo(
             wanted >= All - converted_ - ReferenceTail ? All : converted_ + wanted + ReferenceTail);
-        const QStringView source = source_->Read();
-        const bool whole = !source_->Reading();
-        qsizetype end = std::min(source.size(), converted_ + wanted);
-        if (direction_ == Direction::UnEscape && !(whole && end == source.size())) {
+        // The source from converted_ on; what it read before is forgotten as it goes.
+        const QStringView source = source_->Read().sliced(converted_ - source_->Start());
+        const bool whole = source_->ReadToEnd();
+        const qsizetype sourceEnd = converted_ + source.size();
+        qsizetype end = std::min(sourceEnd, converted_ + wanted);
+        if (direction_ == Direction::UnEscape && !(whole && end == sourceEnd)) {
             // Cut before an '&' close to the end, so that no reference is split (a reference
             // holds no '&' but its first).
             for (qsizetype at = end - 1; at > std::max(converted_, end - 1 - ReferenceTail); --at)
-                if (source[at] == u'&') {
+                if (source[at - converted_] == u'&') {
                     end = at;
                     break;
                 }
         }
-        const std::u16string_view piece = CodeUnits(source.sliced(converted_, end - converted_));
+        const std::u16string_view piece = CodeUnits(source.first(end - converted_));
         if (!exact_) {
             const qsizetype needed =
                 made_ + (direction_ == Direction::Escape ? qsizetype(EscapedLength(piece))
@@ -79,7 +91,8 @@ qsizetype StagedConversion::MakeUpTo(qsizetype units)
                                                             : UnEscapeInto(piece, out + made_);
         made_ = written - out;
         converted_ = end;
-        if (whole && converted_ == source.size()) {
+        source_->Forget(converted_);
+        if (whole && converted_ == sourceEnd) {
             // The source pane may take another text; this one is not needed any more.
             source_.reset();
             complete_ = true;
@@ -101,7 +114,9 @@ qsizetype StagedConversion::SizeHint() const
 qsizetype StagedConversion::Characters()
 {
     if (pairs_ < 0 && (exact_ || complete_))
-        pairs_ = SurrogatePairs(complete_ ? Made() : source_->Read());
+        pairs_ = complete_                    ? SurrogatePairs(Made())
+                 : source_->KnownPairs() >= 0 ? source_->KnownPairs()
+                                              : SurrogatePairs(source_->Read());
     return SizeHint() - std::max<qsizetype>(pairs_, 0);
 }
 

@@ -35,6 +35,12 @@ public:
 
     // The UTF-8 (lossy only for a text with a lone surrogate, which is kept as UTF-16).
     const QByteArray &Bytes() const;
+    // Whether Bytes() hold the text exactly.
+    bool Utf8Exact() const
+    {
+        Finish();
+        return !lossy_;
+    }
 
 protected:
     QString WholeMade() override;

@@ -53,6 +53,10 @@ QString PaneContent::Read(int from, int to, bool whole) const
 std::unique_ptr<PaneReader> PaneContent::ReadText() const
 {
     const int end = pane_.document()->characterCount() - 1;
+    // A text held as UTF-8 is decoded as far as its taker asks, not whole at once.
+    if (const std::shared_ptr<PaneCompactText> compact = HeldCompact();
+        compact && !Filling() && compact->Utf8Exact())
+        return std::make_unique<PaneReader>(compact);
     if (Held() || Filling() || end <= PaneThresholds::PiecewiseRead)
         return std::make_unique<PaneReader>(Text());
     return std::unique_ptr<PaneReader>(Reader(0, end));

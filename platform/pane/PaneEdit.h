@@ -50,8 +50,9 @@ public:
     ~PaneEdit() override;
 
     QString Text() const;
-    // The same text as it is now, read in pieces as it is needed (PaneReader), or whole now
-    // where that is quick; exact whatever is done to the pane afterwards.
+    // The same text as it is now, read in pieces as it is needed (PaneReader: from the document,
+    // or decoded from the UTF-8 the pane holds it as), or whole now where that is quick; exact
+    // whatever is done to the pane afterwards.
     std::unique_ptr<PaneReader> ReadText() const;
     void SetText(const QString &text);
     // A text still being made: the pane shows its beginning at once and makes the rest as the

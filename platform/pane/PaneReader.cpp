@@ -1,5 +1,6 @@
 #include "platform/pane/PaneReader.h"
 
+#include "PaneCompactText.h"
 #include "PaneDisplayLines.h"
 
 #include <QElapsedTimer>
@@ -14,6 +15,8 @@ namespace {
 // A piece is read block by block; a turn of the event loop reads pieces for about this long.
 constexpr int Piece = 16 * 1024;
 constexpr qint64 TurnNanoseconds = 4 * 1000 * 1000;
+// Bytes of held UTF-8 decoded at least in one go.
+constexpr qsizetype DecodePiece = 256 * 1024;
 
 } // namespace
 
@@ -38,13 +41,50 @@ PaneReader::PaneReader(QString text)
     , text_(std::move(text))
 {}
 
+PaneReader::PaneReader(std::shared_ptr<PaneCompactText> compact)
+    : from_(0)
+    , at_(0)
+    , to_(0)
+    , compact_(std::move(compact))
+    // Every character as it was, a leading U+FEFF too.
+    , decoder_(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom)
+{}
+
 const QTextDocument *PaneReader::Reading() const
 {
     return at_ < to_ ? document_.get() : nullptr;
 }
 
+bool PaneReader::ReadToEnd() const
+{
+    return compact_ ? decodedBytes_ == compact_->Bytes().size() : at_ == to_;
+}
+
+void PaneReader::Forget(qsizetype units)
+{
+    const qsizetype done = std::min(units - start_, text_.size());
+    if (!compact_ || done <= 0)
+        return;
+    text_.remove(0, done);
+    start_ += done;
+}
+
+QByteArrayView PaneReader::Utf8() const
+{
+    return compact_ ? QByteArrayView(compact_->Bytes()) : QByteArrayView();
+}
+
+qsizetype PaneReader::KnownPairs() const
+{
+    return compact_ ? compact_->SizeHint() - compact_->Characters() : -1;
+}
+
 void PaneReader::ReadUpTo(qsizetype units)
 {
+    if (compact_) {
+        DecodeUpTo(units);
+        return;
+    }
     if (PaneReader *twin = Twin()) {
         twin->ReadUpTo(units);
         return;
@@ -54,6 +94,10 @@ void PaneReader::ReadUpTo(qsizetype units)
 
 void PaneReader::Keep()
 {
+    if (compact_) {
+        DecodeUpTo(std::numeric_limits<qsizetype>::max());
+        return;
+    }
     // The twin read whole hands its text over at once (Follow).
     if (PaneReader *twin = Twin())
         twin->Keep();
@@ -111,6 +155,8 @@ QString PaneReader::TakeWhole()
 
 qsizetype PaneReader::SizeHint() const
 {
+    if (compact_)
+        return compact_->SizeHint();
     // Each position still to read is one code unit, or two for a CRLF.
     return text_.size() + (to_ - at_);
 }
@@ -132,6 +178,27 @@ void PaneReader::ReadPieces(qsizetype units, qint64 nanoseconds)
         reader_.stop();
         emit ReadWhole();
     }
+}
+
+void PaneReader::DecodeUpTo(qsizetype units)
+{
+    const QByteArrayView bytes(compact_->Bytes());
+    if (decodedBytes_ == bytes.size())
+        return;
+    while (start_ + text_.size() < units && decodedBytes_ < bytes.size()) {
+        // A byte gives at most one code unit; the decoder keeps a sequence cut at a piece's end
+        // for the next piece, so a surrogate pair never comes apart.
+        const qsizetype piece = std::min(bytes.size() - decodedBytes_,
+                                         std::max(DecodePiece, units - start_ - text_.size()));
+        const QByteArrayView part = bytes.sliced(decodedBytes_, piece);
+        const qsizetype had = text_.size();
+        text_.resize(had + decoder_.requiredSpace(part.size()));
+        const QChar *end = decoder_.appendToBuffer(text_.data() + had, part);
+        text_.truncate(end - text_.constData());
+        decodedBytes_ += piece;
+    }
+    if (decodedBytes_ == bytes.size())
+        emit ReadWhole();
 }
 
 PaneReader *PaneReader::Twin() const

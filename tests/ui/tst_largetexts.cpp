@@ -3,6 +3,7 @@
 // strip.
 
 #include "platform/pane/PaneDisplayLines.h"
+#include "platform/pane/PaneReader.h"
 #include "tests/support/GuiDriver.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/ui/MainWindowFixture.h"
@@ -50,6 +51,8 @@ private slots:
     void copyVariantBeforeTheFillEnds();
     void userPasteOfALargeText();
     void lineBreakAtAPieceEnd();
+    void heldUtf8SourceLeftMidWay_data();
+    void heldUtf8SourceLeftMidWay();
     void progressShowsForLargeFillsOnly_data();
     void progressShowsForLargeFillsOnly();
 };
@@ -131,6 +134,55 @@ void TestLargeTexts::lineBreakAtAPieceEnd()
     w.output()->moveCursor(QTextCursor::End);
     QTest::keyClicks(w.output(), "!");
     QCOMPARE(w.output()->Text(), text + "!");
+}
+
+void TestLargeTexts::heldUtf8SourceLeftMidWay_data()
+{
+    QTest::addColumn<QString>("then"); // what the user does while the output still fills
+
+    QTest::newRow("a new conversion") << "unescape";
+    QTest::newRow("the source replaced") << "type";
+    QTest::newRow("the output typed into") << "output";
+}
+
+void TestLargeTexts::heldUtf8SourceLeftMidWay()
+{
+    QFETCH(QString, then);
+
+    // A large paste is held as UTF-8 once it is in; a conversion of it decodes it as it goes.
+    // Whatever the user does before the conversion is whole, the result is exactly the text's.
+    Window w;
+    w.Show();
+    const QString face = QString::fromUtf8("\U0001F600");
+    const QString text = (face + Lines(200) + face + "&amp;\r").repeated(3000);
+    QGuiApplication::clipboard()->setText(text);
+    w.source()->setFocus();
+    QTest::keyClick(w.source(), Qt::Key_V, Qt::ControlModifier);
+    QTRY_VERIFY(!w.source()->Filling());
+    QTRY_VERIFY(!w.source()->ReadText()->Utf8().isNull());
+    ClickMainPart(w.button("btnEscape"));
+    QVERIFY(w.output()->Filling());
+    QString expected = Escaped(text);
+    if (then == "unescape") {
+        ClickMainPart(w.button("btnUnescape"));
+        expected = QString(text).replace("&amp;", "&");
+    } else if (then == "type") {
+        QTest::keyClick(w.source(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.source(), "x");
+        QCOMPARE(w.source()->Text(), QStringLiteral("x"));
+    } else {
+        // Typed at the start of the output, where the fill has gone in already.
+        w.output()->setFocus();
+        w.output()->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(w.output(), "x");
+        expected.prepend(u'x');
+    }
+    QTRY_VERIFY(!w.output()->Filling());
+    QVERIFY(w.output()->Text() == expected);
+    // An edit makes the pane read its document back.
+    w.output()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w.output(), "!");
+    QVERIFY(w.output()->Text() == expected + "!");
 }
 
 void TestLargeTexts::progressShowsForLargeFillsOnly_data()
