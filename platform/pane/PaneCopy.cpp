@@ -42,10 +42,12 @@ public:
             PaneReader &reader = *copy_->text_;
             if (reader.Read().size() < units_ + units && reader.Reading())
                 reader.ReadUpTo(units_ + units);
-            QStringView part = reader.Read().sliced(units_);
-            part = part.first(std::min(part.size(), units));
-            // A surrogate pair goes in one piece.
-            if (!part.isEmpty() && part.back().isHighSurrogate() && reader.Reading())
+            const QStringView rest = reader.Read().sliced(units_);
+            QStringView part = rest.first(std::min(rest.size(), units));
+            // A surrogate pair goes in one piece, whether the piece ends where the reader has
+            // read so far or short of it.
+            if (!part.isEmpty() && part.back().isHighSurrogate() &&
+                (part.size() < rest.size() || reader.Reading()))
                 part.chop(1);
             piece = part.toUtf8();
             units_ += part.size();

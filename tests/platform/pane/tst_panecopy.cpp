@@ -1,6 +1,7 @@
 // A copy of a large part of a pane carries exactly the text it had when it was made, whatever
 // the user does to the pane afterwards, also before all of it is read.
 
+#include "platform/desktop/TextInPieces.h"
 #include "platform/pane/PaneCopy.h"
 #include "platform/pane/PaneDisplayLines.h"
 #include "platform/pane/PaneEdit.h"
@@ -50,6 +51,8 @@ private slots:
     void largeTextIsCopiedExactly();
     void copyRightAfterAFillStaysExact_data();
     void copyRightAfterAFillStaysExact();
+    void piecesForAnotherProgramKeepPairsWhole_data();
+    void piecesForAnotherProgramKeepPairsWhole();
 
 private:
     std::unique_ptr<PaneEdit> pane_;
@@ -479,6 +482,41 @@ void TestPaneCopy::copyRightAfterAFillStaysExact()
     pane_->SetText(QStringLiteral("short"));
     RunUntilIdle();
     QVERIFY(exact());
+}
+
+void TestPaneCopy::piecesForAnotherProgramKeepPairsWhole_data()
+{
+    QTest::addColumn<bool>("readWhole"); // this program reads the copy whole after the first piece
+
+    QTest::newRow("pieces as the copy is read") << false;
+    QTest::newRow("pieces of a copy read whole meanwhile") << true;
+}
+
+void TestPaneCopy::piecesForAnotherProgramKeepPairsWhole()
+{
+    QFETCH(bool, readWhole);
+
+    // Lines of faces, each a surrogate pair, in an edited pane: Select All and Ctrl+C make a copy
+    // that is read in pieces. Another program takes it in pieces of 1,000 units while its lines are
+    // 1,001, so that they end between the halves of a pair.
+    const QString face = QString::fromUtf8("\U0001F600");
+    const QString text = (QStringLiteral("\n") + face.repeated(500)).repeated(400);
+    pane_->SetText(text);
+    QTRY_VERIFY(!pane_->Filling());
+    QTest::keyClick(pane_.get(), Qt::Key_P);
+    QTest::keyClick(pane_.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pane_.get(), Qt::Key_C, Qt::ControlModifier);
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    const auto *copy = dynamic_cast<const TextInPieces *>(data);
+    QVERIFY(copy);
+    const std::unique_ptr<TextInPieces::Transfer> transfer = copy->StartTransfer();
+    QVERIFY(transfer);
+    QByteArray bytes = transfer->Next(1000);
+    if (readWhole)
+        QVERIFY(data->text() == "p" + text);
+    for (QByteArray piece; !(piece = transfer->Next(1000)).isEmpty();)
+        bytes += piece;
+    QVERIFY(bytes == ("p" + text).toUtf8());
 }
 
 PALVERN_REGISTER_TEST(TestPaneCopy)
