@@ -147,6 +147,28 @@ std::optional<QByteArray> Transfer(bool clipboard)
     return std::nullopt;
 }
 
+// Whether a window of this program's own connection owns the selection, as the server says now.
+// Qt learns that another program took it only when it reads that event, which may still be on
+// its way.
+bool OwnedHere(xcb_connection_t *connection, bool clipboard)
+{
+    xcb_atom_t selection = XCB_ATOM_PRIMARY;
+    if (clipboard) {
+        const char name[] = "CLIPBOARD";
+        const Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr));
+        if (!atom)
+            return true;
+        selection = atom->atom;
+    }
+    const Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, selection), nullptr));
+    if (!owner)
+        return true;
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    return (owner->owner & ~setup->resource_id_mask) == setup->resource_id_base;
+}
+
 } // namespace
 
 std::optional<QString> ReadX11Selection(bool clipboard)
@@ -157,7 +179,8 @@ std::optional<QString> ReadX11Selection(bool clipboard)
         return std::nullopt;
     // This program's own text is Qt's to give (and this would wait for its own answer).
     QClipboard *own = QGuiApplication::clipboard();
-    if (clipboard ? own->ownsClipboard() : own->ownsSelection())
+    if ((clipboard ? own->ownsClipboard() : own->ownsSelection()) &&
+        OwnedHere(x11->connection(), clipboard))
         return std::nullopt;
     // A large text takes a while to come: the window repaints and answers the desktop
     // meanwhile, and takes the user's input when it is in.
