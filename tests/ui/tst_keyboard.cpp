@@ -319,7 +319,8 @@ void TestKeyboard::contextMenuKeys()
     const QRect cursor = pane->cursorRect();
     QCOMPARE(at, pane->viewport()->mapToGlobal(cursor.center()));
     QTRY_VERIFY(!QApplication::activePopupWidget());
-    QCOMPARE(QApplication::focusWidget(), pane);
+    // The window has the focus back once it is active again, a moment after the menu closes.
+    QTRY_COMPARE(QApplication::focusWidget(), pane);
     QCOMPARE(pane->toPlainText(), "ab");
 }
 
