@@ -168,11 +168,16 @@ void TestStagedConversion::heldUtf8SourceConvertsExactly()
     QCOMPARE(conversion.SizeHint(), direction == Direction::Escape ? whole.size() : text.size());
     QCOMPARE(conversion.Characters(), conversion.SizeHint() - PaneText::SurrogatePairs(text));
     qsizetype asked = 0;
+    qsizetype checked = 0; // what was made so far and compared
     while (!conversion.Complete()) {
         asked = std::min(asked, std::numeric_limits<qsizetype>::max() - step) + step;
         const qsizetype made = conversion.MakeUpTo(asked);
         QVERIFY(made >= std::min(asked, qsizetype(whole.size())));
-        QVERIFY(conversion.Made() == QStringView(whole).first(made));
+        // Each step's new part; the whole is compared once at the end.
+        QCOMPARE(conversion.Made().size(), made);
+        QVERIFY(conversion.Made().sliced(checked) ==
+                QStringView(whole).sliced(checked, made - checked));
+        checked = made;
     }
     QVERIFY(conversion.Whole() == whole);
     QCOMPARE(conversion.Characters(), whole.size() - PaneText::SurrogatePairs(whole));
