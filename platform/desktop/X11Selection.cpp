@@ -29,6 +29,13 @@ struct Free
 };
 template <typename T> using Reply = std::unique_ptr<T, Free>;
 
+xcb_atom_t InternAtom(xcb_connection_t *connection, const char *name)
+{
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
 class Connection
 {
 public:
@@ -42,13 +49,7 @@ public:
     xcb_connection_t *get() const { return connection_; }
     bool Ok() const { return !xcb_connection_has_error(connection_); }
 
-    xcb_atom_t Atom(const char *name) const
-    {
-        const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name),
-            nullptr));
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
+    xcb_atom_t Atom(const char *name) const { return InternAtom(connection_, name); }
 
     // The next event of the given type, or none when the owner takes too long.
     Reply<xcb_generic_event_t> Next(uint8_t type) const
@@ -152,15 +153,10 @@ std::optional<QByteArray> Transfer(bool clipboard)
 // its way.
 bool OwnedHere(xcb_connection_t *connection, bool clipboard)
 {
-    xcb_atom_t selection = XCB_ATOM_PRIMARY;
-    if (clipboard) {
-        const char name[] = "CLIPBOARD";
-        const Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr));
-        if (!atom)
-            return true;
-        selection = atom->atom;
-    }
+    const xcb_atom_t selection =
+        clipboard ? InternAtom(connection, "CLIPBOARD") : xcb_atom_t(XCB_ATOM_PRIMARY);
+    if (selection == XCB_ATOM_NONE)
+        return true;
     const Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
         connection, xcb_get_selection_owner(connection, selection), nullptr));
     if (!owner)
